@@ -1,0 +1,32 @@
+// The program-wide state of one malvornw process, owned by main.
+//
+// Contents: Program, init_interface.
+//
+// Code that needs program-wide state takes Program& (or the one member it needs); nothing
+// else in the program is mutable and global.
+#pragma once
+
+#include "frame/console.h"
+#include "frame/profile_masks.h"
+#include "frame/sequence_store.h"
+#include "frame/settings.h"
+#include "input/input_state.h"
+#include "matrices/user_matrices.h"
+
+namespace malvorn {
+
+struct Program {
+    explicit Program(Console& c) : console(c) {}
+
+    Console& console;
+    Settings settings;
+    SequenceStore store;
+    ProfileMasks masks;
+    UserMatrices user_matrices;
+    InputState input;
+};
+
+// Marks the sequence store and both profiles empty.
+void init_interface(Program& program);
+
+} // namespace malvorn

@@ -1,0 +1,67 @@
+// The sequence store: every loaded sequence with its name, title, weight and distances.
+//
+// Contents: SequenceStore (alloc_aln, realloc_aln, free_aln, alloc_seq, realloc_seq, free_seq),
+// name and title limits.
+//
+// Index bases: sequences are numbered 1..nseqs and slot 0 of every per-sequence array is left
+// empty, except seq_weight, which is counted from 0 (entry i - 1 is sequence i). tmat rows and
+// columns run from 1. Within seq_array[i], positions 1..seqlen_array[i] hold residue or gap codes
+// (frame/residue_codes.h), position seqlen_array[i] + 1 the end mark, position 0 nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace malvorn {
+
+inline constexpr std::size_t max_name_length = 30;  // names are compared on their first 30
+inline constexpr std::size_t max_title_length = 60; // only PIR input fills titles
+
+struct SequenceStore {
+    int nseqs = 0;
+    // Number of slots allocated beyond slot 0 (N in "N + 1 slots"); at least nseqs.
+    int allocated = 0;
+
+    std::vector<std::vector<char>> seq_array;  // slots 0..N; each entry length + 2 characters
+    std::vector<int> seqlen_array;             // slots 0..N, gaps included
+    std::vector<std::string> names;            // slots 0..N, at most 30 characters
+    std::vector<std::string> titles;           // slots 0..N, at most 60 characters
+    std::vector<int> output_index;             // entry i: store number written i-th
+    std::vector<int> seq_weight;               // from 0: entry i - 1 is sequence i
+    std::vector<std::vector<double>> tmat;     // rows and columns 1..N
+
+    int max_names = 0;      // longest name in the store, at least 10
+    int max_aln_length = 0; // twice the longest sequence
+
+    bool empty = true;
+    bool profile1_empty = true;
+    bool profile2_empty = true;
+    int profile1_nseqs = 0; // profile 1 is 1..profile1_nseqs, profile 2 the rest
+    int profile_no = 0;     // which file the reader fills: 0 sequences, 1 or 2 a profile
+    int new_seq = 0;        // first new sequence when adding sequences to a profile
+
+    std::string seqname;       // last sequence file read; base of output names
+    std::string profile1_name; // the two profile files
+    std::string profile2_name;
+
+    // Allocates the store for n sequences: n + 1 slots, empty sequences, empty names and
+    // titles, weight 100 for sequences 1..n, tmat of (n + 1) x (n + 1) zeros. Earlier contents
+    // are discarded. Cost O(n^2) for tmat.
+    void alloc_aln(int n);
+
+    // Grows the store to first + n + 1 slots, keeping slots 1..first - 1 with their names,
+    // weights and distances; new sequences have weight 100 and distance 0.0 to every other.
+    void realloc_aln(int first, int n);
+
+    // Releases every array; does nothing for n of 0 or less.
+    void free_aln(int n);
+
+    // Gives seq_array[i] storage for len + 2 characters (positions 0..len + 1), zero-filled.
+    void alloc_seq(int i, int len);
+    // Resizes seq_array[i] to len + 2 characters, keeping its contents.
+    void realloc_seq(int i, int len);
+    // Releases seq_array[i] and leaves it empty.
+    void free_seq(int i);
+};
+
+} // namespace malvorn
