@@ -21,9 +21,13 @@ Console::Console(std::ostream& out, std::istream& in) : out_(out), in_(in) {}
 // Output and messages
 // ---------------------------------------------------------------------------------------------
 
-void Console::write(std::string_view text) { out_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+void Console::write(std::string_view text) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
 
-void Console::flush() { out_.flush(); }
+void Console::flush() {
+    out_.flush();
+}
 
 void Console::print(const char* fmt, ...) {
     std::va_list args;

@@ -22,7 +22,7 @@ inline constexpr std::size_t keyboard_line_max = 512;
 inline constexpr std::size_t file_name_max = 256;
 
 class Console {
-public:
+  public:
     // out: where every text of the program goes; in: the keyboard, read a line at a time.
     Console(std::ostream& out, std::istream& in);
 
@@ -69,7 +69,7 @@ public:
 
     std::ostream& out() { return out_; }
 
-private:
+  private:
     // Reads one line without its line feed (and without a carriage return before it), keeping
     // at most `capacity` characters. Returns false at the end of input with nothing read.
     bool read_line(std::string& line, std::size_t capacity);

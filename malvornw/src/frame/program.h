@@ -12,6 +12,7 @@
 #include "frame/settings.h"
 #include "input/input_state.h"
 #include "matrices/user_matrices.h"
+#include "output/output_state.h"
 
 namespace malvorn {
 
@@ -24,6 +25,7 @@ struct Program {
     ProfileMasks masks;
     UserMatrices user_matrices;
     InputState input;
+    OutputState output;
 };
 
 // Marks the sequence store and both profiles empty.

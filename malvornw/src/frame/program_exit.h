@@ -12,6 +12,8 @@ struct ProgramExit {
 };
 
 // Ends the program with the given status (throws ProgramExit).
-[[noreturn]] inline void exit_program(int status) { throw ProgramExit{status}; }
+[[noreturn]] inline void exit_program(int status) {
+    throw ProgramExit{status};
+}
 
 } // namespace malvorn

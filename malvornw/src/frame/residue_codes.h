@@ -42,7 +42,9 @@ inline int res_index(std::string_view alphabet, char c) {
 }
 
 // True for a gap code of either kind.
-inline bool is_gap_code(int code) { return code == gap_pos1 || code == gap_pos2; }
+inline bool is_gap_code(int code) {
+    return code == gap_pos1 || code == gap_pos2;
+}
 
 // The letter written for a code: residues by the alphabet, both gap codes as "-".
 inline char code_to_char(int code) {

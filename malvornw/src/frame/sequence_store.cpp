@@ -6,7 +6,9 @@
 namespace malvorn {
 
 namespace {
-std::size_t sz(int n) { return n < 0 ? 0 : static_cast<std::size_t>(n); }
+std::size_t sz(int n) {
+    return n < 0 ? 0 : static_cast<std::size_t>(n);
+}
 } // namespace
 
 void SequenceStore::alloc_aln(int n) {
@@ -65,9 +67,13 @@ void SequenceStore::free_aln(int n) {
     allocated = 0;
 }
 
-void SequenceStore::alloc_seq(int i, int len) { seq_array[sz(i)].assign(sz(len) + 2, 0); }
+void SequenceStore::alloc_seq(int i, int len) {
+    seq_array[sz(i)].assign(sz(len) + 2, 0);
+}
 
-void SequenceStore::realloc_seq(int i, int len) { seq_array[sz(i)].resize(sz(len) + 2, 0); }
+void SequenceStore::realloc_seq(int i, int len) {
+    seq_array[sz(i)].resize(sz(len) + 2, 0);
+}
 
 void SequenceStore::free_seq(int i) {
     seq_array[sz(i)].clear();

@@ -22,13 +22,13 @@ struct SequenceStore {
     // Number of slots allocated beyond slot 0 (N in "N + 1 slots"); at least nseqs.
     int allocated = 0;
 
-    std::vector<std::vector<char>> seq_array;  // slots 0..N; each entry length + 2 characters
-    std::vector<int> seqlen_array;             // slots 0..N, gaps included
-    std::vector<std::string> names;            // slots 0..N, at most 30 characters
-    std::vector<std::string> titles;           // slots 0..N, at most 60 characters
-    std::vector<int> output_index;             // entry i: store number written i-th
-    std::vector<int> seq_weight;               // from 0: entry i - 1 is sequence i
-    std::vector<std::vector<double>> tmat;     // rows and columns 1..N
+    std::vector<std::vector<char>> seq_array; // slots 0..N; each entry length + 2 characters
+    std::vector<int> seqlen_array;            // slots 0..N, gaps included
+    std::vector<std::string> names;           // slots 0..N, at most 30 characters
+    std::vector<std::string> titles;          // slots 0..N, at most 60 characters
+    std::vector<int> output_index;            // entry i: store number written i-th
+    std::vector<int> seq_weight;              // from 0: entry i - 1 is sequence i
+    std::vector<std::vector<double>> tmat;    // rows and columns 1..N
 
     int max_names = 0;      // longest name in the store, at least 10
     int max_aln_length = 0; // twice the longest sequence

@@ -16,9 +16,9 @@ struct Settings {
     // -----------------------------------------------------------------------------------------
     // Run mode and general
     // -----------------------------------------------------------------------------------------
-    bool interactive = false;      // the menus run (true from the moment they start)
-    bool usemenu = false;          // prompts are shown and file names asked for
-    int debug = 0;                 // above 0: profile and gap-penalty diagnostics
+    bool interactive = false; // the menus run (true from the moment they start)
+    bool usemenu = false;     // prompts are shown and file names asked for
+    int debug = 0;            // above 0: profile and gap-penalty diagnostics
     std::string revision_level = "W (1.8)";
     std::string help_file_name = "malvornw.hlp";
     bool dnaflag = false;          // sequences are nucleic acid

@@ -2,12 +2,14 @@
 #include "frame/startup.h"
 
 #include "frame/command_line.h"
-#include "frame/program_exit.h"
+#include "matrices/matrix_choice.h"
+#include "menus/main_menu.h"
 
 namespace malvorn {
 
 void start_up(Program& program) {
     init_interface(program);
+    init_matrix(program.console);
 }
 
 void run_program(Program& program, const std::vector<std::string>& args) {
@@ -17,8 +19,7 @@ void run_program(Program& program, const std::vector<std::string>& args) {
     }
     program.settings.usemenu = true;
     program.settings.interactive = true;
-    program.console.error("The interactive menus are not available yet");
-    exit_program(1);
+    main_menu(program);
 }
 
 } // namespace malvorn

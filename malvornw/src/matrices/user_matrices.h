@@ -33,17 +33,18 @@ struct UserMatrixSeries {
 };
 
 struct UserMatrices {
-    PackedTable usermat{};       // profile stage, protein
+    PackedTable usermat{}; // profile stage, protein
     CrossReference aa_xref{};
-    PackedTable pw_usermat{};    // full pairwise stage, protein
+    PackedTable pw_usermat{}; // full pairwise stage, protein
     CrossReference pw_aa_xref{};
-    PackedTable userdnamat{};    // profile stage, DNA
+    PackedTable userdnamat{}; // profile stage, DNA
     CrossReference dna_xref{};
     PackedTable pw_userdnamat{}; // full pairwise stage, DNA
     CrossReference pw_dna_xref{};
     std::array<PackedTable, max_series_members> usermatseries{};
     std::array<CrossReference, max_series_members> aa_xrefseries{};
     UserMatrixSeries matseries;
+    bool series_warned = false; // the series fallback warning is given once per run
 };
 
 } // namespace malvorn
