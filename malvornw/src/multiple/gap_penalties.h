@@ -1,0 +1,115 @@
+// Position-specific gap penalties of a group profile: lowered in columns that hold gaps,
+// raised near them, adjusted by the residues of the column or shaped by a mask.
+//
+// Contents: the constants (reduced_gap, vwindow, vll, pr, pas_op, vlut), GapSwitches,
+// gap_switches, percentid, calc_v_penalties, calc_p_penalties, calc_h_penalties,
+// local_penalty, gap_positions, calc_gap_coeff.
+//
+// Nothing here keeps state between calls: the switches and separation distance are worked out
+// at the start of every calc_gap_coeff call and handed to local_penalty.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "frame/console.h"
+#include "frame/settings.h"
+#include "multiple/profiles.h"
+
+namespace malvorn {
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------------------------
+
+// Factor of the opening penalty in columns that already hold gaps.
+inline constexpr float reduced_gap = 0.15f;
+// Half-width of the variable-zone window, and the lowest variable-zone weight.
+inline constexpr int vwindow = 5;
+inline constexpr int vll = 50;
+// Residue-specific gap propensities: letter pr[k] has pas_op[k]; its weight is 180 - pas_op.
+inline constexpr std::string_view pr = "ACDEFGHKILMNPQRSTVYW";
+inline constexpr int pas_op[20] = {87, 87,  104, 69, 80,  139, 100, 104, 68,  79,
+                                   71, 137, 126, 93, 128, 124, 111, 75,  100, 77};
+// Letter identity over A..Z: vlut(a, b) is 1 when a == b.
+inline constexpr int vlut(char a, char b) {
+    return a == b ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Switches
+// ---------------------------------------------------------------------------------------------
+
+// Which residue-based adjustments are off for one group, and the separation distance.
+struct GapSwitches {
+    bool nhyd_pen = true;        // hydrophilic adjustment off
+    bool npref_pen = true;       // residue-specific adjustment off
+    bool nvar_pen = true;        // variable-zone adjustment off
+    int gdist = 0;               // columns near a gapped block whose opening penalty is raised
+    bool variable_zones = false; // the variable-zone branch was taken
+};
+
+// The switches for a group: a mask turns everything off with gdist 0; a group of two rows
+// more than 60% identical (pcid) with no_var_penalties off uses variable zones only (gdist =
+// gap_dist, so a call never depends on the one before); otherwise the settings decide.
+GapSwitches gap_switches(const Settings& settings, bool struct_penalties, int numseq, int pcid);
+
+// ---------------------------------------------------------------------------------------------
+// Per-column weights (rows first..last of `rows`, columns 0..prf_length - 1)
+// ---------------------------------------------------------------------------------------------
+
+// Percent identity of rows a and b over positions 0..len - 1 where row a holds a code
+// 0..max_aa - 1 (single precision); 0 when nothing was counted.
+float percentid(const std::vector<char>& a, const std::vector<char>& b, int len);
+
+// Variable-zone weights of a two-row group (rows first and first + 1), 50..100 per column.
+void calc_v_penalties(const GroupRows& rows, int prf_length, int first, int last,
+                      std::vector<int>& weight);
+
+// Residue weights: per column, the sum over rows of 180 - pas_op of the residue letter (0 for
+// others and gaps) divided by numseq (integer division).
+void calc_p_penalties(const GroupRows& rows, int prf_length, int first, int last,
+                      std::vector<int>& weight);
+
+// Hydrophilic weights: 100 per row for each column inside a run of more than 3 residues of
+// hyd_residues, divided by numseq (single precision, truncated). Prints the weights as "%d "
+// and a line end when debug > 1.
+void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last,
+                      std::string_view hyd_residues, int debug, Console& console,
+                      std::vector<int>& weight);
+
+// The adjusted opening penalty of a gap-free column c (from 0) for protein: base penalty times
+// the variable weight / 100, then halved in a hydrophilic column or else times the residue
+// weight / 100, as the switches allow (single precision, truncated). Weight vectors of
+// adjustments that are off may be empty. Returns 1 for nucleic acid.
+int local_penalty(int penalty, int c, const std::vector<int>& p_weight,
+                  const std::vector<int>& h_weight, const std::vector<int>& v_weight,
+                  const GapSwitches& sw, bool dnaflag);
+
+// Gap-position marks of columns 0..prf_length - 1 from the gap counts: the count inside a
+// gapped block, -d for a gap-free column d places before or after a block (d < gdist before,
+// d <= gdist after; later marks overwrite earlier ones), 0 elsewhere; just the counts for
+// nucleic acid or gdist < 1.
+std::vector<int> gap_positions(const std::vector<int>& gaps, int prf_length, int gdist,
+                               bool dnaflag);
+
+// ---------------------------------------------------------------------------------------------
+// The penalties of a group
+// ---------------------------------------------------------------------------------------------
+
+// Fills gaps[0..prf_length - 1] (resized to prf_length) with the gap counts of rows
+// first..last (terminal gaps left out unless use_endgaps), and the GAPCOL and LENCOL slots of
+// records 0..prf_length of `profile` (at least prf_length + 2 records) from the base penalties
+// gapcoef and lencoef: reduced in gapped columns, residue-adjusted (protein) elsewhere, raised
+// near gapped blocks, multiplied by mask digits 1..9 when struct_penalties is true (mask: one
+// character per column, from 0; a shorter mask leaves the rest unchanged), never below 1;
+// records 0 and prf_length get 0. Writes "Using variable zones to set gap penalties (pcid =
+// %d)\n" to standard error when debug > 0 and variable zones are used; prints the counts,
+// marks (debug > 1) and penalties (debug > 0) to the console. Returns the switches used.
+// Cost O(prf_length x numseq).
+GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profile& profile,
+                           bool struct_penalties, std::string_view gap_penalty_mask, int first,
+                           int last, int prf_length, int gapcoef, int lencoef,
+                           const Settings& settings, Console& console);
+
+} // namespace malvorn

@@ -1,0 +1,73 @@
+// Group profiles: one record per alignment column with the scores the profile-profile
+// engine needs, and the group rows they are built from.
+//
+// Contents: GroupRows, profile column slots (GAPCOL, LENCOL, profile_slots), ProfileColumn,
+// Profile, make_profile, row_code, calc_prf1, calc_prf2.
+//
+// Index bases: rows and columns of a group are counted from 0 (column c of the alignment is
+// index c of every row); a profile has prf_length + 2 records, record 0 before the first
+// column, record c + 1 for column c, record prf_length + 1 after the last.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "frame/residue_codes.h"
+#include "matrices/matrix_choice.h"
+
+namespace malvorn {
+
+// ---------------------------------------------------------------------------------------------
+// Rows and records
+// ---------------------------------------------------------------------------------------------
+
+// The aligned rows of the two groups (group 1's rows first), residue or gap codes from 0.
+// A group is the half-open range of rows first..last.
+using GroupRows = std::vector<std::vector<char>>;
+
+// Slots of a profile record: cells 0..NUMRES - 1 are indexed by residue or gap code; then the
+// column's gap-opening and gap-extension penalties.
+inline constexpr int GAPCOL = NUMRES;
+inline constexpr int LENCOL = NUMRES + 1;
+inline constexpr int profile_slots = NUMRES + 2;
+
+using ProfileColumn = std::array<int, profile_slots>;
+using Profile = std::vector<ProfileColumn>;
+
+// A zero-filled profile of prf_length + 2 records.
+Profile make_profile(int prf_length);
+
+// The code of row r at column c; a column beyond the row's end reads as gap_pos1, so rows
+// shorter than the profile are safe.
+inline int row_code(const GroupRows& rows, int r, int c) {
+    const auto& row = rows[static_cast<std::size_t>(r)];
+    return c < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(c)] : gap_pos1;
+}
+
+// True for a code that is a residue (0..max_aa); everything else counts as a gap.
+inline bool is_residue_code(int code) {
+    return code >= 0 && code <= max_aa;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Profiles
+// ---------------------------------------------------------------------------------------------
+
+// First group's profile: for columns 0..prf_length - 1 (records 1..prf_length) and every
+// residue and gap code r, the weighted average of matrix[d][r] over the column's codes d,
+// scaled by the column's share of residues (single precision, truncated); a column where all
+// sequences have a gap (gaps[c] == numseq) takes the matrix's gap column. `gaps` are the gap
+// counts from calc_gap_coeff; weights[i] belongs to row i. A group whose weights add up to 0
+// gets score cells 0. Writes only the score cells. Cost O(prf_length x numseq + prf_length x
+// NUMRES x NUMRES).
+void calc_prf1(Profile& profile, const GroupRows& rows, const std::vector<int>& gaps,
+               const WorkingMatrix& matrix, const std::vector<int>& weights, int prf_length,
+               int first, int last);
+
+// Second group's profile: cell r of record c + 1 = trunc(10 x weight of rows holding code r in
+// column c / total weight), 0 when the total is 0. Writes only the score cells of residue
+// codes and both gap codes. Cost O(prf_length x numseq).
+void calc_prf2(Profile& profile, const GroupRows& rows, const std::vector<int>& weights,
+               int prf_length, int first, int last);
+
+} // namespace malvorn

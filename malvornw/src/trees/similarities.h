@@ -1,0 +1,43 @@
+// Percent similarities of all sequence pairs from path lengths in the guide tree, with the
+// check for pairs too divergent to align.
+//
+// Contents: DivergentPair, TreeDistances, tree_distances, calc_similarities.
+#pragma once
+
+#include <vector>
+
+#include "frame/console.h"
+#include "frame/sequence_store.h"
+#include "trees/tree_reading.h"
+
+namespace malvorn {
+
+// A pair whose tree distance was above 1.1 (positions from 0, i > j), with the distance
+// before capping.
+struct DivergentPair {
+    int i = 0;
+    int j = 0;
+    float dist = 0.0f;
+};
+
+struct TreeDistances {
+    // dist[i][j] for positions 0..n - 1 (from 0), capped to 0.01..1.0, 0 on the diagonal,
+    // symmetric.
+    std::vector<std::vector<double>> dist;
+    std::vector<DivergentPair> divergent; // in the order noted (i outer, j inner)
+};
+
+// Path lengths between the leaves of positions 0..n - 1 (single precision sums), capped.
+// Pure. Cost O(n^2 x depth).
+TreeDistances tree_distances(const GuideTree& tree, int n);
+
+// Replaces tmat[1..n][1..n] by 100 - 100 x tree distance (0 on the diagonal). When pairs above
+// 1.1 were noted and `interactive` is on, asks once through console.prompt_for_yes_no with
+// the list of the first five pairs ("The following sequences are too divergent to be
+// aligned:\n" ... "SUGGESTION: Remove one or more problem sequences and try again", prompt
+// "Continue "); a "no" returns 0 and leaves tmat unchanged. Returns 1 otherwise (also for
+// n < 2, when nothing is changed). Reads store.names, writes store.tmat.
+int calc_similarities(const GuideTree& tree, int n, bool interactive, SequenceStore& store,
+                      Console& console);
+
+} // namespace malvorn
