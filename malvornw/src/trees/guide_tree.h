@@ -1,0 +1,18 @@
+// The guide tree of an alignment run: neighbour-joining on the pairwise distances, written to
+// the guide tree file.
+//
+// Contents: guide_tree.
+#pragma once
+
+#include "frame/file_handle.h"
+#include "frame/program.h"
+
+namespace malvorn {
+
+// Writes the guide tree of store sequences first_seq..first_seq + nseqs - 1 (nseqs >= 2), from
+// the distances at their store positions in store.tmat, to `file` and closes it. Two sequences:
+// "(%s:%0.5f,%s:%0.5f);\n" with half the distance (single precision) on each branch. The tmat
+// block of the range is overwritten by neighbour-joining. Cost O(nseqs^3).
+void guide_tree(Program& program, FilePtr file, int first_seq, int nseqs);
+
+} // namespace malvorn
