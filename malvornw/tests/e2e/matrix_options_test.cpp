@@ -1,0 +1,93 @@
+// The matrix options of the command line run on user files: good files of all four kinds are
+// accepted and the run goes on; a file that does not read ends the run with status 1 and the
+// reader's own message as the last thing printed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary directory holding copies of the matrix fixtures, removed afterwards.
+class MatrixOptionRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "malvorn-matrix-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        for (const auto& entry : fs::directory_iterator(MALVORN_FIXTURES "/matrix"))
+            fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the program in the directory with the arguments; returns its exit status and keeps
+    // what it wrote to standard output.
+    int run(const std::string& args) {
+        const std::string command =
+            "cd '" + dir_.string() + "' && '" MALVORNW_BIN "' " + args + " 2>/dev/null </dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return -1;
+        output_.clear();
+        std::array<char, 4096> buf;
+        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;)
+            output_.append(buf.data(), n);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir_;
+    std::string output_;
+};
+
+std::string error(const std::string& text) {
+    return "\n\nERROR: " + text + "\n\n";
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(MatrixOptionRun, GoodUserFilesOfEveryKindAreAccepted) {
+    const char* cases[] = {
+        "seqs.fa /convert /matrix=protein.mat",   // single matrix, profile stage
+        "seqs.fa /convert /matrix=series.ser",    // series, profile stage
+        "seqs.fa /convert /pwmatrix=protein.mat", // pairwise stage
+        "dna.fa /convert /dnamatrix=dna.mat",     // DNA, profile stage
+        "dna.fa /convert /pwdnamatrix=dna.mat",   // DNA, pairwise stage
+    };
+    for (const char* args : cases) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(run(args), 0) << output_;
+        EXPECT_EQ(output_.find("ERROR"), std::string::npos) << output_;
+        EXPECT_EQ(output_.find("WARNING"), std::string::npos) << output_;
+    }
+}
+
+TEST_F(MatrixOptionRun, UnreadableUserFilesEndTheRun) {
+    struct Case {
+        const char* args;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"seqs.fa /convert /matrix=short.mat", error("wrong format in matrix short.mat")},
+        {"seqs.fa /convert /matrix=badlimits.ser",
+         error("in file badlimits.ser: lower limit is greater than upper (50-50)\n")},
+        {"seqs.fa /convert /pwmatrix=series.ser", error("in series.ser - single matrix expected.")},
+        {"dna.fa /convert /dnamatrix=nosuch.mat", error("Cannot find matrix file [nosuch.mat]")},
+        {"dna.fa /convert /pwdnamatrix=short.mat", error("wrong format in matrix short.mat")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_TRUE(ends_with(output_, c.tail)) << output_;
+    }
+}
+
+} // namespace
