@@ -146,8 +146,8 @@ int get_matrix(const std::int16_t* table, const CrossReference& xref, WorkingMat
 }
 
 void apply_transitions(WorkingMatrix& w, const CrossReference& xref, float transition_weight) {
-    const int a = xref[0] == -1 ? 0 : w[xref[0]][xref[0]];
-    const int t = static_cast<int>(static_cast<float>(a) * transition_weight);
+    // The weight is taken of the A-A cell (code 0), whatever the table's first letter.
+    const int t = static_cast<int>(static_cast<float>(w[0][0]) * transition_weight);
     for (const auto& pair : transition_pairs) {
         const int x = xref[static_cast<std::size_t>(pair[0])];
         const int y = xref[static_cast<std::size_t>(pair[1])];

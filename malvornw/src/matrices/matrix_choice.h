@@ -55,10 +55,10 @@ void init_matrix(Console& console);
 int get_matrix(const std::int16_t* table, const CrossReference& xref, WorkingMatrix& w, bool neg,
                int scale, int debug, Console& console, int& mat_avscore);
 
-// Sets the DNA transition cells: t = W[A][A] (through xref[0]) times transition_weight, in
-// single precision truncated toward zero, goes to the cells of table positions 0-4, 2-11 and
-// 2-12 in both orientations (A-G, C-T, C-U for the built-in DNA order). Positions whose entry is
-// -1 are skipped.
+// Sets the DNA transition cells: t = W[0][0] (the A-A cell, after any shift) times
+// transition_weight, in single precision truncated toward zero, goes to the cells of table
+// positions 0-4, 2-11 and 2-12, located through xref, in both orientations (A-G, C-T, C-U for
+// the built-in DNA order). Positions whose entry is -1 are skipped.
 void apply_transitions(WorkingMatrix& w, const CrossReference& xref, float transition_weight);
 
 // ---------------------------------------------------------------------------------------------

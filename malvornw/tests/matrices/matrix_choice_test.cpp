@@ -295,6 +295,17 @@ TEST(Transitions, PositionsWithoutALetterAreSkipped) {
             if (v != 0 && v != 1000 && v != -900) ADD_FAILURE() << "cell changed to " << v;
 }
 
+TEST(Transitions, WeightIsTakenOfTheAACellWhateverTheFirstLetter) {
+    // A user order beginning G . A . C: the pair of positions 0 and 4 is G-C.
+    WorkingMatrix w{};
+    w[A][A] = 1000;
+    w[G][G] = 600;
+    apply_transitions(w, xref_of({G, -1, A, -1, C}), 0.5f);
+    EXPECT_EQ(w[G][C], 500);
+    EXPECT_EQ(w[C][G], 500);
+    EXPECT_EQ(w[A][G], 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Alignment score
 // ---------------------------------------------------------------------------------------------
