@@ -262,6 +262,7 @@ TEST_F(MatrixFiles, BadSeriesFiles) {
         {"limit_above_100.ser", error(bad + "limit_above_100.ser\n")},
         {"limit_below_0.ser", error(bad + "limit_below_0.ser\n")},
         {"member_without_file.ser", error(bad + "member_without_file.ser\n")},
+        {"long_member_name.ser", error(bad + "long_member_name.ser\n")}, // over 255 characters
         {"no_members.ser", error("in file no_members.ser: the series names no matrix file\n")},
         {"eleven_members.ser",
          error("in file eleven_members.ser: more than 10 matrices in the series\n")},
