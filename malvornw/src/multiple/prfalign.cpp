@@ -1,0 +1,331 @@
+// Profile-profile alignment: groups to rows, base penalties, profiles, the alignment, gap
+// insertion and the write-back into the store.
+//
+// Contents: collect_groups, group_lengths, add_ggaps, add_ggaps_mask, prfalign (with its
+// debug prints).
+#include "multiple/prfalign.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "matrices/matrix_choice.h"
+#include "multiple/gap_penalties.h"
+#include "multiple/profile_dp.h"
+
+namespace malvorn {
+
+namespace {
+
+std::size_t sz(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// Mean count of the positions (below min(row length, prf_length)) that hold neither gap code,
+// over the rows first..last - 1, truncated.
+int mean_residue_count(const ProfileGroups& g, int first, int last, int prf_length) {
+    if (last <= first) return 0;
+    long long total = 0;
+    for (int r = first; r < last; ++r) {
+        const auto& row = g.alignment[sz(r)];
+        const int n = std::min(g.aln_len[sz(r)], prf_length);
+        for (int i = 0; i < n; ++i)
+            if (!is_gap_code(row[sz(i)])) ++total;
+    }
+    return static_cast<int>(total / (last - first));
+}
+
+// The record layout of the profile builders turned into the recursion's own layout.
+DpProfile to_dp_profile(const Profile& p, int prf_length) {
+    DpProfile d;
+    d.resize(prf_length);
+    for (int c = 0; c < prf_length + 2; ++c) {
+        const auto& rec = p[sz(c)];
+        auto& cell = d.cells[sz(c)];
+        for (int r = 0; r <= max_aa; ++r) cell[sz(r)] = rec[sz(r)];
+        cell[sz(cell_gap_pos1)] = rec[sz(gap_pos1)];
+        cell[sz(cell_gap_pos2)] = rec[sz(gap_pos2)];
+        d.open[sz(c)] = rec[sz(GAPCOL)];
+        d.ext[sz(c)] = rec[sz(LENCOL)];
+    }
+    return d;
+}
+
+void dump_profile(Console& console, const Profile& p, int prf_length) {
+    for (int r = 0; r <= max_aa; ++r) console.print("%c    ", amino_acid_codes[sz(r)]);
+    console.print("\n");
+    for (int c = 1; c <= prf_length; ++c) {
+        const auto& rec = p[sz(c)];
+        for (int r = 0; r <= max_aa; ++r) console.print("%d ", rec[sz(r)]);
+        console.print("%d ", rec[sz(gap_pos1)]);
+        console.print("%d ", rec[sz(gap_pos2)]);
+        console.print("%d %d\n", rec[sz(GAPCOL)], rec[sz(LENCOL)]);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Groups and lengths
+// ---------------------------------------------------------------------------------------------
+
+ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group,
+                             const std::vector<int>& aligned) {
+    ProfileGroups g;
+    const int nseqs = store.nseqs;
+    for (int s = 1; s <= nseqs; ++s) {
+        if (aligned[sz(s)] == 0) group[sz(s)] = 0;
+        if (group[sz(s)] == 1) ++g.nseqs1;
+        if (group[sz(s)] == 2) ++g.nseqs2;
+    }
+    if (g.nseqs1 == 0 || g.nseqs2 == 0) return g;
+
+    if (g.nseqs1 < g.nseqs2) {
+        g.switch_profiles = true;
+        for (int s = 1; s <= nseqs; ++s) {
+            if (group[sz(s)] == 1)
+                group[sz(s)] = 2;
+            else if (group[sz(s)] == 2)
+                group[sz(s)] = 1;
+        }
+        std::swap(g.nseqs1, g.nseqs2);
+    }
+
+    for (int which = 1; which <= 2; ++which) {
+        int longest = 0;
+        for (int s = 1; s <= nseqs; ++s) {
+            if (group[sz(s)] != which) continue;
+            const int len = store.seqlen_array[sz(s)];
+            const auto& seq = store.seq_array[sz(s)];
+            std::vector<char> row;
+            row.reserve(sz(len) + 1);
+            for (int i = 1; i <= len; ++i) row.push_back(seq[sz(i)]);
+            row.push_back(end_of_row);
+            g.members.push_back(s);
+            g.alignment.push_back(std::move(row));
+            g.aln_len.push_back(len);
+            g.aln_weight.push_back(store.seq_weight[sz(s - 1)]);
+            longest = std::max(longest, len);
+        }
+        (which == 1 ? g.prf_length1 : g.prf_length2) = longest;
+    }
+    return g;
+}
+
+BasePenalties group_lengths(const ProfileGroups& groups, bool dnaflag) {
+    BasePenalties b;
+    const int n1 = groups.nseqs1;
+    b.len1 = mean_residue_count(groups, 0, n1, groups.prf_length1);
+    b.len2 = mean_residue_count(groups, n1, n1 + groups.nseqs2, groups.prf_length2);
+    // A group without residues has no length to speak of: minlen 0, so the length-dependent
+    // choices take their short-sequence branch, the same on every call.
+    b.minlen = std::min(b.len1, b.len2);
+    if (dnaflag || b.len1 == 0 || b.len2 == 0) return b;
+
+    // A mean of one residue would make 1 / log10(minlen) infinite; two is the shortest length
+    // the logarithm can weigh.
+    const int loglen = std::max(b.minlen, 2);
+    b.logmin = 1.0 / std::log10(static_cast<double>(loglen));
+    if (b.len1 == b.len2) {
+        b.logdiff = 1.0;
+    } else {
+        const double shorter = std::min(b.len1, b.len2);
+        const double longer = std::max(b.len1, b.len2);
+        b.logdiff = 1.0 + 0.5 * std::log10(shorter / longer);
+    }
+    if (b.logdiff < 0.9) b.logdiff = 0.9;
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gap insertion
+// ---------------------------------------------------------------------------------------------
+
+void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
+               const std::vector<char>& aln_path2, int alignment_len, int debug, Console& console) {
+    const int nrows = groups.nseqs1 + groups.nseqs2;
+    for (int j = 0; j < nrows; ++j) {
+        const std::vector<char>& path = j < groups.nseqs1 ? aln_path1 : aln_path2;
+        const auto& row = groups.alignment[sz(j)];
+        const int len = groups.aln_len[sz(j)];
+        std::vector<char> ta(sz(alignment_len) + 2, end_of_row);
+        int ix = 0;
+        for (int i = 0; i < alignment_len; ++i) {
+            if (path[sz(i)] == 2) {
+                ta[sz(i)] = ix < len ? row[sz(ix)] : end_of_row;
+                ++ix;
+            } else if (path[sz(i)] == 1) {
+                ta[sz(i)] = static_cast<char>(gap_pos1);
+            } else {
+                console.print("Error in aln_path\n");
+            }
+        }
+        ta[sz(alignment_len)] = end_of_row;
+        groups.alignment[sz(j)] = std::move(ta);
+        groups.aln_len[sz(j)] = alignment_len;
+    }
+
+    if (debug > 0) {
+        for (int i = 0; i < nrows; ++i) {
+            const auto& row = groups.alignment[sz(i)];
+            for (int j = 0; j < alignment_len; ++j) {
+                if (row[sz(j)] == end_of_row) break;
+                console.print("%c", code_to_char(row[sz(j)]));
+            }
+            console.print("\n\n");
+        }
+    }
+}
+
+std::string add_ggaps_mask(const std::string& mask, int len, const std::vector<char>& path) {
+    std::string ta(sz(len), static_cast<char>(gap_pos1));
+    std::size_t ix = 0;
+    for (int i = 0; i < len; ++i) {
+        if (path[sz(i)] == 2) {
+            if (ix < mask.size()) ta[sz(i)] = mask[ix];
+            ++ix;
+        }
+    }
+    return ta;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The alignment
+// ---------------------------------------------------------------------------------------------
+
+int prfalign(Program& program, std::vector<int>& group, const std::vector<int>& aligned,
+             bool distance_tree) {
+    SequenceStore& store = program.store;
+    const Settings& settings = program.settings;
+    ProfileMasks& masks = program.masks;
+    Console& console = program.console;
+    const int debug = settings.debug;
+
+    ProfileGroups g = collect_groups(store, group, aligned);
+    if (g.nseqs1 == 0 || g.nseqs2 == 0) return 0;
+    const int nseqs1 = g.nseqs1, nseqs2 = g.nseqs2;
+    const int prf_length1 = g.prf_length1, prf_length2 = g.prf_length2;
+
+    // Mean similarity between the groups (tmat holds percent similarities here).
+    double pcid = 0.0;
+    {
+        double sum = 0.0;
+        for (int a = 0; a < nseqs1; ++a)
+            for (int b = nseqs1; b < nseqs1 + nseqs2; ++b)
+                sum += store.tmat[sz(g.members[sz(a)])][sz(g.members[sz(b)])];
+        pcid = sum / static_cast<double>(nseqs1 * nseqs2);
+    }
+    if (debug > 0) console.print("mean tmat %3.1f\n", pcid);
+    if (debug > 0) {
+        console.print("sequences profile 1:\n");
+        for (int r = 0; r < nseqs1; ++r)
+            console.print("%s\n", store.names[sz(g.members[sz(r)])].c_str());
+        console.print("sequences profile 2:\n");
+        for (int r = nseqs1; r < nseqs1 + nseqs2; ++r)
+            console.print("%s\n", store.names[sz(g.members[sz(r)])].c_str());
+    }
+    store.max_aln_length = prf_length1 + prf_length2 + 2;
+
+    // Matrix and base penalties.
+    BasePenalties bp = group_lengths(g, settings.dnaflag);
+    WorkingMatrix matrix{};
+    ProfileMatrix chosen;
+    if (settings.dnaflag) {
+        chosen =
+            choose_profile_matrix(settings, program.user_matrices, pcid, bp.minlen, distance_tree,
+                                  program.user_matrices.series_warned, console, matrix);
+        bp.gapcoef = static_cast<int>(100.0 * settings.gap_open * chosen.scale);
+        bp.lencoef = static_cast<int>(100.0 * settings.gap_extend * chosen.scale);
+    } else {
+        if (debug > 0)
+            console.print("%d %d logmin %f   logdiff %f\n", bp.len1, bp.len2, bp.logmin,
+                          bp.logdiff);
+        chosen =
+            choose_profile_matrix(settings, program.user_matrices, pcid, bp.minlen, distance_tree,
+                                  program.user_matrices.series_warned, console, matrix);
+        if (settings.neg_matrix) {
+            bp.gapcoef = static_cast<int>(settings.gap_open * 100);
+        } else if (chosen.mat_avscore > 0) {
+            const float bracket = static_cast<float>(settings.gap_open * bp.logdiff / bp.logmin);
+            bp.gapcoef =
+                static_cast<int>(static_cast<float>(chosen.mat_avscore) * chosen.scale * bracket);
+        } else {
+            const float sum = static_cast<float>(settings.gap_open + bp.logmin);
+            bp.gapcoef = static_cast<int>(sum * 100);
+        }
+        bp.lencoef = static_cast<int>(settings.gap_extend * 100);
+    }
+    if (debug > 0) {
+        console.print("matavscore %d\n", chosen.mat_avscore);
+        console.print("Gap Open1 %d  Gap Open2 %d  Gap Extend1 %d   Gap Extend2 %d\n", bp.gapcoef,
+                      bp.gapcoef, bp.lencoef, bp.lencoef);
+        console.print("Matrix  %s\n", settings.mtrxname.c_str());
+    }
+
+    // Profiles: each group's mask is the one read with its sequences.
+    const bool mask1_on = masks.struct_penalties1 != struct_none && settings.use_ss1;
+    const bool mask2_on = masks.struct_penalties2 != struct_none && settings.use_ss2;
+    const bool sw = g.switch_profiles;
+    std::vector<int> gaps;
+    Profile profile1 = make_profile(prf_length1);
+    Profile profile2 = make_profile(prf_length2);
+    calc_gap_coeff(g.alignment, gaps, profile1, sw ? mask2_on : mask1_on,
+                   sw ? masks.gap_penalty_mask2 : masks.gap_penalty_mask1, 0, nseqs1, prf_length1,
+                   bp.gapcoef, bp.lencoef, settings, console);
+    calc_prf1(profile1, g.alignment, gaps, matrix, g.aln_weight, prf_length1, 0, nseqs1);
+    calc_gap_coeff(g.alignment, gaps, profile2, sw ? mask1_on : mask2_on,
+                   sw ? masks.gap_penalty_mask1 : masks.gap_penalty_mask2, nseqs1, nseqs1 + nseqs2,
+                   prf_length2, bp.gapcoef, bp.lencoef, settings, console);
+    calc_prf2(profile2, g.alignment, g.aln_weight, prf_length2, nseqs1, nseqs1 + nseqs2);
+    if (debug > 4) {
+        dump_profile(console, profile1, prf_length1);
+        dump_profile(console, profile2, prf_length2);
+    }
+
+    // Align: the opening penalties of the end records are 0, so neither end gap is charged.
+    int score = 0;
+    int alignment_len = 0;
+    std::vector<char> aln_path1, aln_path2;
+    {
+        const DpProfile dp1 = to_dp_profile(profile1, prf_length1);
+        const DpProfile dp2 = to_dp_profile(profile2, prf_length2);
+        ProfileDp dp(dp1, dp2, debug, &console);
+        dp.path.clear();
+        score = dp.pdiff(0, 0, prf_length1, prf_length2, dp1.open[0], dp1.open[sz(prf_length1)]);
+        alignment_len = ptracepath(dp.path, aln_path1, aln_path2, debug, &console);
+    }
+    add_ggaps(g, aln_path1, aln_path2, alignment_len, debug, console);
+
+    // The masks follow the sequences they were read with.
+    const std::vector<char>& path_p1 = sw ? aln_path2 : aln_path1;
+    const std::vector<char>& path_p2 = sw ? aln_path1 : aln_path2;
+    if (masks.struct_penalties1 != struct_none) {
+        masks.gap_penalty_mask1 = add_ggaps_mask(masks.gap_penalty_mask1, alignment_len, path_p1);
+        if (masks.struct_penalties1 == struct_secondary)
+            masks.sec_struct_mask1 = add_ggaps_mask(masks.sec_struct_mask1, alignment_len, path_p1);
+    }
+    if (masks.struct_penalties2 != struct_none) {
+        masks.gap_penalty_mask2 = add_ggaps_mask(masks.gap_penalty_mask2, alignment_len, path_p2);
+        if (masks.struct_penalties2 == struct_secondary)
+            masks.sec_struct_mask2 = add_ggaps_mask(masks.sec_struct_mask2, alignment_len, path_p2);
+    }
+
+    // Write back, group 1 then group 2, each in increasing store order. Positions past the
+    // end of a shorter member hold no residue of it: they are stored as aligner gaps, so the
+    // store only ever holds residue and gap codes. The end mark follows the last position.
+    for (std::size_t r = 0; r < g.members.size(); ++r) {
+        const int s = g.members[r];
+        store.seqlen_array[sz(s)] = alignment_len;
+        store.realloc_seq(s, alignment_len);
+        auto& seq = store.seq_array[sz(s)];
+        const auto& row = g.alignment[r];
+        for (int i = 0; i < alignment_len; ++i) {
+            const char c = row[sz(i)];
+            seq[sz(i) + 1] = c == end_of_row ? static_cast<char>(gap_pos1) : c;
+        }
+        seq[sz(alignment_len) + 1] = end_mark_char;
+    }
+    return score / 100;
+}
+
+} // namespace malvorn

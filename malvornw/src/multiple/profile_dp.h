@@ -1,0 +1,121 @@
+// The dynamic programming of the profile-profile alignment: column scores, per-column gap
+// costs, the linear-space divide-and-conquer recursion and its path.
+//
+// Contents: profile_score_cells, DpProfile, ProfilePath (padd, pdel, palign), ProfileDp
+// (prfscore, open_penalty1, ext_penalty1, gap_penalty1, open_penalty2, ext_penalty2,
+// gap_penalty2, pdiff), ptracepath.
+//
+// Index bases: a profile has prf_length + 2 records; record 0 stands before the first column,
+// record c + 1 describes column c (c from 0), record prf_length + 1 stands after the last. The
+// recursion addresses records 1..prf_length. The path is counted from 1 (entry 0 unused).
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "frame/console.h"
+#include "frame/residue_codes.h"
+
+namespace malvorn {
+
+// ---------------------------------------------------------------------------------------------
+// Profiles as the recursion sees them
+// ---------------------------------------------------------------------------------------------
+
+// Score cells of a record: one per residue code 0..max_aa, then gap_pos1, then gap_pos2.
+inline constexpr int profile_score_cells = max_aa + 1 + 2;
+inline constexpr int cell_gap_pos1 = max_aa + 1; // the cell of code gap_pos1
+inline constexpr int cell_gap_pos2 = max_aa + 2; // the cell of code gap_pos2
+
+// One profile: score cells and the two gap penalties of every record 0..prf_length + 1.
+struct DpProfile {
+    int prf_length = 0;
+    std::vector<std::array<int, profile_score_cells>> cells; // prf_length + 2 records
+    std::vector<int> open;                                   // gap-opening penalty per record
+    std::vector<int> ext;                                    // gap-extension penalty per record
+
+    // Sizes every array for prf_length + 2 records, all zero.
+    void resize(int length);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Path of the alignment
+// ---------------------------------------------------------------------------------------------
+
+// The alignment path in `displ`, from entry 1: 0 one column of each profile, k > 0 k columns of
+// profile 2 against gaps in profile 1, -k k columns of profile 1 against gaps in profile 2.
+struct ProfilePath {
+    std::vector<int> displ = std::vector<int>(1, 0); // entry 0 unused
+    int last_print = 0;
+
+    // Next free entry.
+    int print_ptr() const { return static_cast<int>(displ.size()); }
+    // Starts an empty path (print_ptr 1, last_print 0).
+    void clear();
+    // k columns of profile 2 against gaps; placed ahead of a pending deletion.
+    void padd(int k);
+    // k columns of profile 1 against gaps; merged with a deletion just before.
+    void pdel(int k);
+    // One column of each profile.
+    void palign();
+};
+
+// Turns the path into two per-position paths (2 = the profile's next column, 1 = a gap column
+// for that profile), written from index 0; returns alignment_len, the number of positions.
+// When debug > 1 prints every entry as "%d " and a line end. Cost: linear in the result.
+int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vector<char>& aln_path2,
+               int debug, Console* console);
+
+// ---------------------------------------------------------------------------------------------
+// The recursion
+// ---------------------------------------------------------------------------------------------
+
+// Aligns profile 1 (its columns down) against profile 2 (across) in linear space.
+// The profiles are referenced, not copied, and must outlive the object. `console` receives the
+// debug prints (debug > 2) and may be null when debug is 0..2.
+class ProfileDp {
+  public:
+    ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug, Console* console);
+
+    // (sum over the score cells of P1[i][r] x P2[j][r]) / 10, truncated toward zero; i, j are
+    // records (1..prf_length).
+    int prfscore(int i, int j) const {
+        const auto& a = p1_.cells[static_cast<std::size_t>(i)];
+        const auto& b = p2_.cells[static_cast<std::size_t>(j)];
+        int sum = 0;
+        for (int r = 0; r < profile_score_cells; ++r)
+            sum += a[static_cast<std::size_t>(r)] * b[static_cast<std::size_t>(r)];
+        return sum / 10;
+    }
+
+    // Per-column gap costs; 0 at the first and last record of the profile whose column takes
+    // the gap, which makes end gaps free. i: profile-1 record, j: profile-2 record, k: length.
+    int open_penalty1(int i, int j) const;
+    int ext_penalty1(int i, int j) const;
+    int gap_penalty1(int i, int j, int k) const;
+    int open_penalty2(int i, int j) const;
+    int ext_penalty2(int i, int j) const;
+    int gap_penalty2(int i, int j, int k) const;
+
+    // Optimal global alignment of profile-1 records A + 1..A + M against profile-2 records
+    // B + 1..B + N; go1 / go2 charge a gap opening at the start / end. Appends the alignment to
+    // path and returns its score. Prints "A %d B %d M %d N %d midi %d go1 %d go2 %d\n" and the
+    // split types when debug > 2. Cost: O(M N) time, O(N) space, recursion depth log2 M.
+    int pdiff(int A, int B, int M, int N, int go1, int go2);
+
+    ProfilePath path;
+
+  private:
+    void forward_half(int A, int B, int mid, int N, int go1);
+    void reverse_half(int A, int B, int M, int mid, int N, int go2);
+    int align_one_column(int A, int B, int N, int go1, int go2);
+
+    const DpProfile& p1_;
+    const DpProfile& p2_;
+    int prf_length1_, prf_length2_;
+    int debug_;
+    Console* console_;
+    std::vector<int> HH, DD, RR, SS, gS; // rows 0..prf_length2
+};
+
+} // namespace malvorn
