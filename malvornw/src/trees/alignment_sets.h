@@ -3,7 +3,8 @@
 // Contents: AlignmentSet, create_sets, set_row.
 //
 // Index base: sets are numbered from 1 in the order they are aligned (entry 0 of the list is
-// left empty); members are store sequence numbers (from 1).
+// left empty); members are columns 1..n, column k being sequence position b + k - 1, so for
+// the whole store (b = 0) they are the store's sequence numbers.
 #pragma once
 
 #include <vector>
@@ -12,13 +13,13 @@
 
 namespace malvorn {
 
-// One step: the two groups to be aligned, each in increasing sequence number.
+// One step: the two groups to be aligned, each in increasing order.
 struct AlignmentSet {
     std::vector<int> first;  // sequences marked 1 (the left subtree)
     std::vector<int> second; // sequences marked 2 (the right subtree)
 };
 
-// The steps for positions b..e - 1 (Part of the store from b + 1), in post-order of the rooted
+// The steps for positions b..e - 1 (from 0), in post-order of the rooted
 // tree (left subtree, right subtree, node): one per internal node with two children; the last
 // joins everything. Returns nsets + 1 entries (entry 0 empty); with n = e - b < 2, just the
 // empty entry. Iterative: any depth. Cost O(n x nsets).

@@ -20,15 +20,26 @@ struct DivergentPair {
     float dist = 0.0f;
 };
 
+// How many divergent pairs the warning lists.
+inline constexpr int max_divergent_shown = 5;
+
 struct TreeDistances {
-    // dist[i][j] for positions 0..n - 1 (from 0), capped to 0.01..1.0, 0 on the diagonal,
-    // symmetric.
-    std::vector<std::vector<double>> dist;
-    std::vector<DivergentPair> divergent; // in the order noted (i outer, j inner)
+    int n = 0;
+    // Path lengths (single precision, uncapped) of the pairs i > j, at i * (i - 1) / 2 + j.
+    std::vector<float> lower;
+    std::vector<DivergentPair> divergent; // the first five noted (i outer, j inner)
+    long long ndivergent = 0;             // all pairs above 1.1
+
+    float raw(int i, int j) const {
+        return lower[static_cast<std::size_t>(i) * static_cast<std::size_t>(i - 1) / 2 +
+                     static_cast<std::size_t>(j)];
+    }
+    // The distance used for the similarity: raw, held within 0.01..1.0 (double precision).
+    double capped(int i, int j) const;
 };
 
-// Path lengths between the leaves of positions 0..n - 1 (single precision sums), capped.
-// Pure. Cost O(n^2 x depth).
+// Path lengths between the leaves of positions 0..n - 1 (tree.olptr), summed in single
+// precision, and the pairs above 1.1. Pure. Cost O(n^2 x depth) time, O(n^2) memory.
 TreeDistances tree_distances(const GuideTree& tree, int n);
 
 // Replaces tmat[1..n][1..n] by 100 - 100 x tree distance (0 on the diagonal). When pairs above
@@ -36,7 +47,7 @@ TreeDistances tree_distances(const GuideTree& tree, int n);
 // the list of the first five pairs ("The following sequences are too divergent to be
 // aligned:\n" ... "SUGGESTION: Remove one or more problem sequences and try again", prompt
 // "Continue "); a "no" returns 0 and leaves tmat unchanged. Returns 1 otherwise (also for
-// n < 2, when nothing is changed). Reads store.names, writes store.tmat.
+// n < 2, when only the diagonal is written). Reads store.names, writes store.tmat.
 int calc_similarities(const GuideTree& tree, int n, bool interactive, SequenceStore& store,
                       Console& console);
 

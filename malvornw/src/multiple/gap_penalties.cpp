@@ -1,0 +1,296 @@
+// Position-specific gap penalties of a group profile.
+//
+// Contents: gap_switches, percentid, calc_v_penalties, calc_p_penalties, calc_h_penalties,
+// local_penalty, gap_positions, calc_gap_coeff.
+#include "multiple/gap_penalties.h"
+
+#include <cstdio>
+
+namespace malvorn {
+
+namespace {
+
+// The letter of a residue code, or 0 for a gap or any other code.
+char residue_letter(int code) {
+    return is_residue_code(code) ? amino_acid_codes[static_cast<std::size_t>(code)] : '\0';
+}
+
+int& at(std::vector<int>& v, int i) {
+    return v[static_cast<std::size_t>(i)];
+}
+int at(const std::vector<int>& v, int i) {
+    return v[static_cast<std::size_t>(i)];
+}
+
+// Gap counts per column; terminal gaps are left out unless use_endgaps.
+void count_column_gaps(const GroupRows& rows, int first, int last, int prf_length, bool use_endgaps,
+                       std::vector<int>& gaps) {
+    gaps.assign(static_cast<std::size_t>(prf_length), 0);
+    for (int i = first; i < last; ++i) {
+        int is = 0;
+        int ie = prf_length;
+        if (!use_endgaps) {
+            while (is < prf_length && !is_residue_code(row_code(rows, i, is))) ++is;
+            while (ie > is && !is_residue_code(row_code(rows, i, ie - 1))) --ie;
+        }
+        for (int j = is; j < ie; ++j)
+            if (!is_residue_code(row_code(rows, i, j))) ++at(gaps, j);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Switches
+// ---------------------------------------------------------------------------------------------
+
+GapSwitches gap_switches(const Settings& settings, bool struct_penalties, int numseq, int pcid) {
+    GapSwitches sw;
+    if (struct_penalties) {
+        sw.nhyd_pen = sw.npref_pen = sw.nvar_pen = true;
+        sw.gdist = 0;
+    } else if (!settings.no_var_penalties && numseq == 2 && pcid > 60) {
+        sw.nhyd_pen = sw.npref_pen = true;
+        sw.nvar_pen = false;
+        // Closely related pairs keep the user's separation distance, like every other group.
+        sw.gdist = settings.gap_dist;
+        sw.variable_zones = true;
+    } else {
+        sw.nvar_pen = true;
+        sw.nhyd_pen = settings.no_hyd_penalties;
+        sw.npref_pen = settings.no_pref_penalties;
+        sw.gdist = settings.gap_dist;
+    }
+    return sw;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-column weights
+// ---------------------------------------------------------------------------------------------
+
+float percentid(const std::vector<char>& a, const std::vector<char>& b, int len) {
+    int count = 0;
+    int total = 0;
+    for (int i = 0; i < len; ++i) {
+        int ca = i < static_cast<int>(a.size()) ? a[static_cast<std::size_t>(i)] : gap_pos1;
+        int cb = i < static_cast<int>(b.size()) ? b[static_cast<std::size_t>(i)] : gap_pos1;
+        if (ca >= 0 && ca < max_aa) {
+            ++total;
+            if (ca == cb) ++count;
+        }
+    }
+    if (total == 0) return 0.0f;
+    return static_cast<float>(100.0 * static_cast<float>(count) / static_cast<float>(total));
+}
+
+void calc_v_penalties(const GroupRows& rows, int prf_length, int first, int /*last*/,
+                      std::vector<int>& weight) {
+    weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
+    for (int i = 0; i < prf_length; ++i) {
+        int w = 0;
+        int t = 0;
+        for (int j = i - vwindow; j < i + vwindow; ++j) {
+            if (j < 0 || j >= prf_length) continue;
+            int c1 = row_code(rows, first, j);
+            int c2 = row_code(rows, first + 1, j);
+            if (!is_residue_code(c1) || !is_residue_code(c2)) continue;
+            w += vlut(residue_letter(c1), residue_letter(c2));
+            ++t;
+        }
+        w += t;
+        w = t > 0 ? (w * 100) / (2 * t) : 100;
+        if (w < vll) w = vll;
+        at(weight, i) = w;
+    }
+}
+
+void calc_p_penalties(const GroupRows& rows, int prf_length, int first, int last,
+                      std::vector<int>& weight) {
+    const int numseq = last - first;
+    weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
+    for (int i = 0; i < prf_length; ++i) {
+        int w = 0;
+        for (int k = first; k < last; ++k) {
+            char letter = residue_letter(row_code(rows, k, i));
+            if (letter == '\0') continue;
+            auto p = pr.find(letter);
+            if (p != std::string_view::npos) w += 180 - pas_op[p];
+        }
+        at(weight, i) = numseq > 0 ? w / numseq : 0;
+    }
+}
+
+void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last,
+                      std::string_view hyd_residues, int debug, Console& console,
+                      std::vector<int>& weight) {
+    weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
+    std::vector<char> hyd(static_cast<std::size_t>(prf_length), 0);
+    for (int k = first; k < last; ++k) {
+        for (int i = 0; i < prf_length; ++i) {
+            char letter = residue_letter(row_code(rows, k, i));
+            hyd[static_cast<std::size_t>(i)] =
+                letter != '\0' && hyd_residues.find(letter) != std::string_view::npos;
+        }
+        int i = 0;
+        while (i < prf_length) {
+            if (!hyd[static_cast<std::size_t>(i)]) {
+                ++i;
+                continue;
+            }
+            int s = i;
+            while (i < prf_length && hyd[static_cast<std::size_t>(i)]) ++i;
+            if (i - s > 3)
+                for (int j = s; j < i; ++j) at(weight, j) += 100;
+        }
+    }
+    const float scale = static_cast<float>(last - first);
+    for (int i = 0; i < prf_length && scale > 0.0f; ++i)
+        at(weight, i) = static_cast<int>(static_cast<float>(at(weight, i)) / scale);
+    if (debug > 1) {
+        for (int i = 0; i < prf_length; ++i) console.print("%d ", at(weight, i));
+        console.print("\n");
+    }
+}
+
+int local_penalty(int penalty, int c, const std::vector<int>& p_weight,
+                  const std::vector<int>& h_weight, const std::vector<int>& v_weight,
+                  const GapSwitches& sw, bool dnaflag) {
+    if (dnaflag) return 1;
+    float gw = 1.0f;
+    bool hydrophilic = false;
+    // Each step is the product of the running weight with weight / 100 worked out in double,
+    // stored back in single precision.
+    if (!sw.nvar_pen) gw = static_cast<float>(gw * (static_cast<float>(at(v_weight, c)) / 100.0));
+    if (!sw.nhyd_pen && at(h_weight, c) > 0) {
+        gw = static_cast<float>(gw * 0.5);
+        hydrophilic = true;
+    }
+    if (!sw.npref_pen && !hydrophilic)
+        gw = static_cast<float>(gw * (static_cast<float>(at(p_weight, c)) / 100.0));
+    gw *= static_cast<float>(penalty);
+    return static_cast<int>(gw);
+}
+
+std::vector<int> gap_positions(const std::vector<int>& gaps, int prf_length, int gdist,
+                               bool dnaflag) {
+    std::vector<int> mark(static_cast<std::size_t>(prf_length), 0);
+    if (dnaflag || gdist < 1) {
+        for (int i = 0; i < prf_length; ++i) at(mark, i) = at(gaps, i);
+        return mark;
+    }
+    int i = 0;
+    while (i < prf_length) {
+        if (at(gaps, i) <= 0) {
+            at(mark, i) = at(gaps, i);
+            ++i;
+            continue;
+        }
+        for (int d = gdist - 1; d >= 1; --d) {
+            int c = i - d;
+            if (c >= 0 && c < prf_length && at(gaps, c) == 0) at(mark, c) = -d;
+        }
+        while (i < prf_length && at(gaps, i) > 0) {
+            at(mark, i) = at(gaps, i);
+            ++i;
+        }
+        int d = 0;
+        while (d < gdist && i + d < prf_length && at(gaps, i + d) == 0) {
+            at(mark, i + d) = -(d + 1);
+            ++d;
+        }
+        i += d;
+    }
+    return mark;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The penalties of a group
+// ---------------------------------------------------------------------------------------------
+
+GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profile& profile,
+                           bool struct_penalties, std::string_view gap_penalty_mask, int first,
+                           int last, int prf_length, int gapcoef, int lencoef,
+                           const Settings& settings, Console& console) {
+    const int numseq = last - first;
+    const bool dna = settings.dnaflag;
+    int pcid = 0;
+    if (numseq == 2)
+        pcid = static_cast<int>(percentid(rows[static_cast<std::size_t>(first)],
+                                          rows[static_cast<std::size_t>(first + 1)], prf_length));
+
+    const GapSwitches sw = gap_switches(settings, struct_penalties, numseq, pcid);
+    if (sw.variable_zones && settings.debug > 0)
+        std::fprintf(stderr, "Using variable zones to set gap penalties (pcid = %d)\n", pcid);
+
+    count_column_gaps(rows, first, last, prf_length, settings.use_endgaps, gaps);
+
+    std::vector<int> v_weight, p_weight, h_weight;
+    if (!dna && !sw.nvar_pen) calc_v_penalties(rows, prf_length, first, last, v_weight);
+    if (!dna && !sw.npref_pen) calc_p_penalties(rows, prf_length, first, last, p_weight);
+    if (!dna && !sw.nhyd_pen)
+        calc_h_penalties(rows, prf_length, first, last, settings.hyd_residues, settings.debug,
+                         console, h_weight);
+
+    const std::vector<int> gap_pos = gap_positions(gaps, prf_length, sw.gdist, dna);
+
+    if (settings.debug > 1) {
+        console.print("gap open %d gap ext %d\n", gapcoef, lencoef);
+        console.print("gaps:\n");
+        for (int i = 0; i < prf_length; ++i) console.print("%d ", at(gaps, i));
+        console.print("\n");
+        console.print("gap_pos:\n");
+        for (int i = 0; i < prf_length; ++i) console.print("%d ", at(gap_pos, i));
+        console.print("\n");
+    }
+
+    for (int c = 0; c < prf_length; ++c) {
+        ProfileColumn& rec = profile[static_cast<std::size_t>(c + 1)];
+        int& open = rec[GAPCOL];
+        int& ext = rec[LENCOL];
+        const int mark = at(gap_pos, c);
+        if (mark > 0) {
+            const float s =
+                static_cast<float>(numseq - at(gaps, c)) / static_cast<float>(numseq) * reduced_gap;
+            open = static_cast<int>(s * static_cast<float>(gapcoef));
+            ext = static_cast<int>(0.5 * lencoef);
+        } else {
+            open = dna ? gapcoef : local_penalty(gapcoef, c, p_weight, h_weight, v_weight, sw, dna);
+            ext = lencoef;
+            if (mark < 0) {
+                // Near a gapped block: up to 4 times the penalty next to it, twice at gdist.
+                const double factor = 2.0 + 2.0 * (sw.gdist + mark) / sw.gdist;
+                open = static_cast<int>(open * factor);
+            }
+        }
+        if (struct_penalties && c < static_cast<int>(gap_penalty_mask.size())) {
+            const int v = gap_penalty_mask[static_cast<std::size_t>(c)] - '0';
+            if (v > 0 && v < 10) {
+                open *= v;
+                ext *= v;
+            }
+        }
+        if (open <= 0) open = 1;
+        if (ext <= 0) ext = 1;
+    }
+
+    // Free end gaps: nothing is charged before the first column or at the last.
+    profile[0][GAPCOL] = profile[0][LENCOL] = 0;
+    if (prf_length >= 0) {
+        profile[static_cast<std::size_t>(prf_length)][GAPCOL] = 0;
+        profile[static_cast<std::size_t>(prf_length)][LENCOL] = 0;
+    }
+
+    if (settings.debug > 0) {
+        console.print("Opening penalties:\n");
+        for (int i = 0; i <= prf_length; ++i)
+            console.print(" %d:%d ", i, profile[static_cast<std::size_t>(i)][GAPCOL]);
+        console.print("\n");
+        console.print("Extension penalties:\n");
+        for (int i = 0; i <= prf_length; ++i)
+            console.print("%d:%d ", i, profile[static_cast<std::size_t>(i)][LENCOL]);
+        console.print("\n");
+    }
+    return sw;
+}
+
+} // namespace malvorn

@@ -1,0 +1,109 @@
+// Group profiles: weighted average scores (first group) and weighted frequencies (second).
+//
+// Contents: make_profile, calc_prf1, calc_prf2.
+#include "multiple/profiles.h"
+
+#include <cstdint>
+
+namespace malvorn {
+
+namespace {
+
+// The score cells every record fills: the residue codes and both gap codes.
+constexpr int gap_codes[2] = {gap_pos1, gap_pos2};
+
+// Total weight of the rows first..last.
+std::int64_t total_weight(const std::vector<int>& weights, int first, int last) {
+    std::int64_t sum = 0;
+    for (int i = first; i < last; ++i) sum += weights[static_cast<std::size_t>(i)];
+    return sum;
+}
+
+// Weight of the rows holding each code in column c (indexed by code).
+std::array<std::int64_t, NUMRES>
+column_weights(const GroupRows& rows, const std::vector<int>& weights, int first, int last, int c) {
+    std::array<std::int64_t, NUMRES> w{};
+    for (int i = first; i < last; ++i) {
+        int code = row_code(rows, i, c);
+        if (is_residue_code(code) || is_gap_code(code))
+            w[static_cast<std::size_t>(code)] += weights[static_cast<std::size_t>(i)];
+    }
+    return w;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------------------------
+
+Profile make_profile(int prf_length) {
+    return Profile(static_cast<std::size_t>(prf_length + 2), ProfileColumn{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// First group: weighted average scores
+// ---------------------------------------------------------------------------------------------
+
+void calc_prf1(Profile& profile, const GroupRows& rows, const std::vector<int>& gaps,
+               const WorkingMatrix& matrix, const std::vector<int>& weights, int prf_length,
+               int first, int last) {
+    const int numseq = last - first;
+    const std::int64_t sum = total_weight(weights, first, last);
+    auto m = [&](int a, int b) {
+        return matrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+    };
+
+    for (int pos = 0; pos < prf_length; ++pos) {
+        ProfileColumn& rec = profile[static_cast<std::size_t>(pos + 1)];
+        const int count = gaps[static_cast<std::size_t>(pos)];
+        if (count == numseq) {
+            for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = m(r, gap_pos1);
+            rec[gap_pos1] = m(gap_pos1, gap_pos1);
+            rec[gap_pos2] = m(gap_pos2, gap_pos1);
+            continue;
+        }
+        if (sum == 0) {
+            // Weights of 0 carry no scores; an empty share would divide by zero.
+            for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = 0;
+            rec[gap_pos1] = rec[gap_pos2] = 0;
+            continue;
+        }
+        const auto w = column_weights(rows, weights, first, last, pos);
+        const float scale = static_cast<float>(numseq - count) / static_cast<float>(numseq);
+        auto cell = [&](int r) {
+            std::int64_t f = 0;
+            for (int d = 0; d <= max_aa; ++d) f += w[static_cast<std::size_t>(d)] * m(d, r);
+            for (int g : gap_codes) f += w[static_cast<std::size_t>(g)] * m(g, r);
+            return static_cast<int>((static_cast<float>(f) / static_cast<float>(sum)) * scale);
+        };
+        for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = cell(r);
+        for (int g : gap_codes) rec[static_cast<std::size_t>(g)] = cell(g);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Second group: weighted frequencies
+// ---------------------------------------------------------------------------------------------
+
+void calc_prf2(Profile& profile, const GroupRows& rows, const std::vector<int>& weights,
+               int prf_length, int first, int last) {
+    const std::int64_t sum = total_weight(weights, first, last);
+    for (int pos = 0; pos < prf_length; ++pos) {
+        ProfileColumn& rec = profile[static_cast<std::size_t>(pos + 1)];
+        if (sum == 0) {
+            for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = 0;
+            rec[gap_pos1] = rec[gap_pos2] = 0;
+            continue;
+        }
+        const auto w = column_weights(rows, weights, first, last, pos);
+        auto cell = [&](int r) {
+            return static_cast<int>(10 * static_cast<float>(w[static_cast<std::size_t>(r)]) /
+                                    static_cast<float>(sum));
+        };
+        for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = cell(r);
+        for (int g : gap_codes) rec[static_cast<std::size_t>(g)] = cell(g);
+    }
+}
+
+} // namespace malvorn

@@ -1,0 +1,114 @@
+// Percent similarities of all sequence pairs from path lengths in the guide tree.
+//
+// Contents: TreeDistances::capped, tree_distances, calc_similarities.
+#include "trees/similarities.h"
+
+#include <string>
+
+#include "frame/string_format.h"
+
+namespace malvorn {
+
+namespace {
+
+// Distances are held within these bounds; beyond the warning bound a pair is noted.
+constexpr double min_tree_distance = 0.01;
+constexpr double max_tree_distance = 1.0;
+constexpr double divergent_distance = 1.1;
+
+std::string divergence_question(const TreeDistances& d, const SequenceStore& store) {
+    std::string q = "The following sequences are too divergent to be aligned:\n";
+    for (const DivergentPair& p : d.divergent)
+        q += strprintf("           %s and %s (distance %1.3f)\n",
+                       store.names[static_cast<std::size_t>(p.i + 1)].c_str(),
+                       store.names[static_cast<std::size_t>(p.j + 1)].c_str(),
+                       static_cast<double>(p.dist));
+    q += "(All distances should be between 0.0 and 1.0)\n";
+    q += "This may not be fatal but you have been warned!\n";
+    q += "SUGGESTION: Remove one or more problem sequences and try again";
+    return q;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Tree distances
+// ---------------------------------------------------------------------------------------------
+
+double TreeDistances::capped(int i, int j) const {
+    double d = raw(i, j);
+    if (d < min_tree_distance) d = min_tree_distance;
+    if (d > max_tree_distance) d = max_tree_distance;
+    return d;
+}
+
+TreeDistances tree_distances(const GuideTree& tree, int n) {
+    TreeDistances out;
+    out.n = n;
+    if (n < 2) return out;
+    out.lower.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2, 0.0f);
+
+    std::vector<int> position(tree.nodes.size(), -1);
+    std::vector<int> path;
+    std::vector<float> running;
+    for (int i = 0; i < n; ++i) {
+        for (int q : path) position[static_cast<std::size_t>(q)] = -1;
+        path.clear();
+        running.clear();
+        float sum = 0.0f;
+        for (int p = tree.olptr[static_cast<std::size_t>(i)]; p != no_node; p = tree[p].parent) {
+            position[static_cast<std::size_t>(p)] = static_cast<int>(path.size());
+            path.push_back(p);
+            sum += tree[p].dist;
+            running.push_back(sum);
+        }
+        for (int j = 0; j < i; ++j) {
+            int p = tree.olptr[static_cast<std::size_t>(j)];
+            float dist = 0.0f;
+            int k = 0;
+            bool found = false;
+            while (!found && p != no_node && tree[p].parent != no_node) {
+                int pos = position[static_cast<std::size_t>(tree[p].parent)];
+                if (pos >= 0) {
+                    found = true;
+                    k = pos;
+                }
+                dist += tree[p].dist;
+                p = tree[p].parent;
+            }
+            const float d = dist + (k >= 1 ? running[static_cast<std::size_t>(k - 1)] : 0.0f);
+            out.lower[static_cast<std::size_t>(i) * static_cast<std::size_t>(i - 1) / 2 +
+                      static_cast<std::size_t>(j)] = d;
+            if (static_cast<double>(d) > divergent_distance) {
+                if (out.ndivergent < max_divergent_shown) out.divergent.push_back({i, j, d});
+                ++out.ndivergent;
+            }
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Similarities
+// ---------------------------------------------------------------------------------------------
+
+int calc_similarities(const GuideTree& tree, int n, bool interactive, SequenceStore& store,
+                      Console& console) {
+    const TreeDistances d = tree_distances(tree, n);
+    if (d.ndivergent > 0 && interactive) {
+        char reply = console.prompt_for_yes_no(divergence_question(d, store), "Continue ");
+        if (reply != 'y' && reply != 'Y') return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        auto& row = store.tmat[static_cast<std::size_t>(i + 1)];
+        row[static_cast<std::size_t>(i + 1)] = 0.0;
+        for (int j = 0; j < i; ++j) {
+            const double sim = 100.0 - d.capped(i, j) * 100.0;
+            row[static_cast<std::size_t>(j + 1)] = sim;
+            store.tmat[static_cast<std::size_t>(j + 1)][static_cast<std::size_t>(i + 1)] = sim;
+        }
+    }
+    return 1;
+}
+
+} // namespace malvorn
