@@ -1,9 +1,10 @@
 // Position-specific gap penalties of a group profile.
 //
 // Contents: gap_switches, percentid, calc_v_penalties, calc_p_penalties, calc_h_penalties,
-// local_penalty, gap_positions, calc_gap_coeff.
+// local_penalty, gap_positions, length_factors, calc_gap_coeff.
 #include "multiple/gap_penalties.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace malvorn {
@@ -201,6 +202,26 @@ std::vector<int> gap_positions(const std::vector<int>& gaps, int prf_length, int
         i += d;
     }
     return mark;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Length factors of the base opening penalty
+// ---------------------------------------------------------------------------------------------
+
+LengthFactors length_factors(int len1, int len2) {
+    LengthFactors f;
+    if (len1 == 0 || len2 == 0) return f;
+    f.from_lengths = true;
+    const int shorter = len1 < len2 ? len1 : len2;
+    const int longer = len1 < len2 ? len2 : len1;
+    f.minlen = shorter;
+    f.logmin = 1.0 / std::log10(static_cast<double>(shorter));
+    f.logdiff =
+        len1 == len2
+            ? 1.0
+            : 1.0 + 0.5 * std::log10(static_cast<double>(shorter) / static_cast<double>(longer));
+    if (f.logdiff < min_logdiff) f.logdiff = min_logdiff;
+    return f;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 //
 // Contents: the constants (reduced_gap, vwindow, vll, pr, pas_op, vlut), GapSwitches,
 // gap_switches, percentid, calc_v_penalties, calc_p_penalties, calc_h_penalties,
-// local_penalty, gap_positions, calc_gap_coeff.
+// local_penalty, gap_positions, LengthFactors, length_factors, calc_gap_coeff.
 //
 // Nothing here keeps state between calls: the switches and separation distance are worked out
 // at the start of every calc_gap_coeff call and handed to local_penalty.
@@ -92,6 +92,25 @@ int local_penalty(int penalty, int c, const std::vector<int>& p_weight,
 // nucleic acid or gdist < 1.
 std::vector<int> gap_positions(const std::vector<int>& gaps, int prf_length, int gdist,
                                bool dnaflag);
+
+// ---------------------------------------------------------------------------------------------
+// Length factors of the base opening penalty
+// ---------------------------------------------------------------------------------------------
+
+// How the mean residue counts of two groups scale the protein opening penalty.
+struct LengthFactors {
+    bool from_lengths = false; // false when a count was 0: both factors 1.0, minlen unchanged
+    double minlen = 0.0;       // the shorter count (only when from_lengths)
+    double logmin = 1.0;       // 1 / log10(minlen)
+    double logdiff = 1.0;      // 1 + 0.5 log10(shorter / longer), at least 0.9; 1.0 if equal
+};
+
+// The factors for mean residue counts len1 and len2 (double precision). A shorter count of 1
+// gives log10 = 0 and so an infinite logmin: callers that can meet it guard it. Pure.
+LengthFactors length_factors(int len1, int len2);
+
+// Lower bound of logdiff.
+inline constexpr double min_logdiff = 0.9;
 
 // ---------------------------------------------------------------------------------------------
 // The penalties of a group
