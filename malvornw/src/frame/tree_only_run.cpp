@@ -1,12 +1,40 @@
-// Placeholder until the guide-tree run lands.
-#include "frame/program_exit.h"
+// The guide-tree-only run: pairwise distances and the neighbour-joining guide tree, no alignment.
+//
+// Contents: make_tree.
+#include "frame/run_common.h"
 #include "frame/run_control.h"
+#include "frame/text_utils.h"
+#include "output/parameter_output.h"
+#include "trees/guide_tree.h"
 
 namespace malvorn {
 
-void make_tree(Program& program, std::string&) {
-    program.console.error("Making a guide tree is not available yet");
-    exit_program(1);
+void make_tree(Program& program, std::string& phylip_name) {
+    SequenceStore& store = program.store;
+    const Settings& s = program.settings;
+    Console& console = program.console;
+
+    if (store.nseqs <= 0) {
+        console.error("No sequences in memory. Load sequences first.");
+        return;
+    }
+    clear_structure_info(program.masks);
+    if (s.reset_alignments_new || s.reset_alignments_all) reset_align(program);
+
+    if (store.nseqs <= 1) {
+        console.error("Less than 2 sequences in memory. Phylogenetic tree cannot be built.");
+        return;
+    }
+    if (s.save_parameters) create_parameter_output(program);
+
+    pairwise_step(program, 0, store.nseqs, 0, store.nseqs);
+
+    FilePtr tree_file = open_guide_tree_file(program, phylip_name, get_path(store.seqname),
+                                             "\nEnter name for new GUIDE TREE           file  ");
+    if (!tree_file) return;
+    guide_tree(program, std::move(tree_file), 1, store.nseqs);
+    console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
+    phylip_name.clear();
 }
 
 } // namespace malvorn

@@ -1,0 +1,353 @@
+// Fast pairwise distances: shared k-tuple words chained along the best diagonals.
+//
+// Contents: parameters and word codes, word indexes (make_p_ptrs, make_n_ptrs), the diagonal
+// sort (des_quick_sort), fragment order (frag_rel_pos, put_frag), the pair (pair_align,
+// fast_pair_distance), and the pair loop (show_pair).
+#include "pairwise/fast_pairwise.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "frame/residue_codes.h"
+
+namespace malvorn {
+
+namespace {
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+int code_at(const std::vector<char>& seq, int p) {
+    return static_cast<unsigned char>(seq[at(p)]);
+}
+
+// Base of a protein word digit: one digit per residue code 0..max_aa.
+constexpr int protein_base = max_aa + 1;
+// Base of a nucleotide word digit.
+constexpr int nucleotide_base = 4;
+
+// The digit of a nucleotide (A 0, C 1, G 2, T and U 3), -1 for anything else.
+int nucleotide_digit(int code) {
+    static const int a = res_index(amino_acid_codes, 'A');
+    static const int c = res_index(amino_acid_codes, 'C');
+    static const int g = res_index(amino_acid_codes, 'G');
+    static const int t = res_index(amino_acid_codes, 'T');
+    static const int u = res_index(amino_acid_codes, 'U');
+    if (code == a) return 0;
+    if (code == c) return 1;
+    if (code == g) return 2;
+    if (code == t || code == u) return 3;
+    return -1;
+}
+
+void make_ptrs(WordIndex& index, const std::vector<char>& seq, int len,
+               const KtupleParams& params) {
+    std::fill(index.heads.begin(), index.heads.end(), 0);
+    const std::size_t chain_end = std::min(index.chain.size(), at(len) + 1);
+    std::fill(index.chain.begin(), index.chain.begin() + static_cast<std::ptrdiff_t>(chain_end), 0);
+    for (int p = 1; p <= len - params.ktup + 1; ++p) {
+        const int code = word_code(seq, p, params);
+        if (code < 0) continue;
+        int& head = index.heads[at(code + 1)];
+        if (head != 0) index.chain[at(p)] = head;
+        head = p;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Parameters and word codes
+// ---------------------------------------------------------------------------------------------
+
+KtupleParams ktuple_params(const Settings& settings) {
+    KtupleParams p;
+    p.dna = settings.dnaflag;
+    p.ktup = settings.dnaflag ? settings.dna_ktup : settings.prot_ktup;
+    p.window = settings.dnaflag ? settings.dna_window : settings.prot_window;
+    p.signif = settings.dnaflag ? settings.dna_signif : settings.prot_signif;
+    p.wind_gap = settings.dnaflag ? settings.dna_wind_gap : settings.prot_wind_gap;
+    p.percent = settings.percent;
+    return p;
+}
+
+int word_code_count(const KtupleParams& params) {
+    const int base = params.dna ? nucleotide_base : protein_base;
+    int codes = 1;
+    for (int j = 0; j < params.ktup; ++j) codes *= base;
+    return codes;
+}
+
+int word_code(const std::vector<char>& seq, int p, const KtupleParams& params) {
+    int code = 0;
+    int weight = 1;
+    for (int j = 0; j < params.ktup; ++j) {
+        const int residue = code_at(seq, p + j);
+        int digit;
+        if (params.dna) {
+            digit = nucleotide_digit(residue);
+        } else {
+            digit = residue <= max_aa ? residue : -1;
+        }
+        if (digit < 0) return -1;
+        code += digit * weight;
+        weight *= params.dna ? nucleotide_base : protein_base;
+    }
+    return code;
+}
+
+void make_p_ptrs(WordIndex& index, const std::vector<char>& seq, int len,
+                 const KtupleParams& params) {
+    KtupleParams protein = params;
+    protein.dna = false;
+    make_ptrs(index, seq, len, protein);
+}
+
+void make_n_ptrs(WordIndex& index, const std::vector<char>& seq, int len,
+                 const KtupleParams& params) {
+    KtupleParams nucleic = params;
+    nucleic.dna = true;
+    make_ptrs(index, seq, len, nucleic);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Diagonal sort and fragment order
+// ---------------------------------------------------------------------------------------------
+
+void des_quick_sort(std::vector<int>& key, std::vector<int>& companion, int n) {
+    auto swap_entries = [&](int a, int b) {
+        std::swap(key[at(a)], key[at(b)]);
+        std::swap(companion[at(a)], companion[at(b)]);
+    };
+    std::vector<std::pair<int, int>> stack;
+    stack.reserve(64);
+    stack.emplace_back(1, n);
+    while (!stack.empty()) {
+        const auto [lo, hi] = stack.back();
+        if (hi <= lo) {
+            stack.pop_back();
+            continue;
+        }
+        const int pivot = key[at(hi)];
+        int i = lo - 1;
+        int j = hi;
+        while (i < j) {
+            ++i;
+            while (key[at(i)] < pivot) ++i;
+            --j;
+            while (i < j && key[at(j)] > pivot) --j;
+            if (i < j) swap_entries(i, j);
+        }
+        swap_entries(i, hi);
+        stack.pop_back();
+        // The smaller part is taken next, which bounds the stack by log2(n).
+        if (i - lo < hi - i) {
+            stack.emplace_back(i + 1, hi);
+            stack.emplace_back(lo, i - 1);
+        } else {
+            stack.emplace_back(lo, i - 1);
+            stack.emplace_back(i + 1, hi);
+        }
+    }
+}
+
+bool frag_rel_pos(int p1, int p2, int a1, int a2, int ktup) {
+    if (p1 - p2 == a1 - a2) return a1 < p1;
+    return a1 + ktup - 1 < p1 && a2 + ktup - 1 < p2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One pair
+// ---------------------------------------------------------------------------------------------
+
+KtupleAligner::KtupleAligner(const KtupleParams& params, int max_aln_length)
+    : params_(params), max_aln_length_(max_aln_length) {
+    const std::size_t codes = at(word_code_count(params)) + 1;
+    const std::size_t chain = at(max_aln_length) + 1;
+    const std::size_t work = 2 * at(max_aln_length) + 1;
+    first_.chain.assign(chain, 0);
+    first_.heads.assign(codes, 0);
+    second_.chain.assign(chain, 0);
+    second_.heads.assign(codes, 0);
+    displ_.assign(work, 0);
+    diag_index_.assign(work, 0);
+    slopes_.assign(work, 0);
+    for (auto& column : accum_) column.assign(work, 0);
+}
+
+void KtupleAligner::index_first(const std::vector<char>& seq, int len) {
+    make_ptrs(first_, seq, len, params_);
+}
+
+void KtupleAligner::index_second(const std::vector<char>& seq, int len) {
+    make_ptrs(second_, seq, len, params_);
+}
+
+int KtupleAligner::fragment(int f, int column) const {
+    return accum_[at(column)][at(f)];
+}
+
+void KtupleAligner::put_frag(int score, int start1, int start2, int previous) {
+    const std::size_t f = at(curr_frag_);
+    accum_[0][f] = score;
+    accum_[1][f] = start1;
+    accum_[2][f] = start2;
+    accum_[3][f] = previous;
+    if (maxsf_ == 0) {
+        accum_[4][f] = 0;
+        maxsf_ = curr_frag_;
+        return;
+    }
+    if (score >= accum_[0][at(maxsf_)]) {
+        accum_[4][f] = maxsf_;
+        maxsf_ = curr_frag_;
+        return;
+    }
+    int end = maxsf_;
+    int next = accum_[4][at(end)];
+    while (next != 0 && accum_[0][at(next)] > score) {
+        end = next;
+        next = accum_[4][at(end)];
+    }
+    accum_[4][f] = next;
+    accum_[4][at(end)] = curr_frag_;
+}
+
+FastPairResult KtupleAligner::pair_align(const std::vector<char>& seq1, int len1, int len2) {
+    FastPairResult result;
+    const int ktup = params_.ktup;
+    const int n = len1 + len2 - 1;
+    maxsf_ = 0;
+    curr_frag_ = 0;
+    if (n < 1) return result;
+
+    // Diagonal selection: count the shared words on every diagonal, keep the top ones.
+    for (int d = 1; d <= n; ++d) {
+        displ_[at(d)] = 0;
+        slopes_[at(d)] = 0;
+        diag_index_[at(d)] = d;
+    }
+    const int codes = word_code_count(params_);
+    for (int code = 1; code <= codes; ++code) {
+        for (int p1 = first_.heads[at(code)]; p1 != 0; p1 = first_.chain[at(p1)])
+            for (int p2 = second_.heads[at(code)]; p2 != 0; p2 = second_.chain[at(p2)])
+                ++displ_[at(p1 - p2 + len2)];
+    }
+    des_quick_sort(displ_, diag_index_, n);
+    for (int e = n; e >= std::max(1, n - params_.signif + 1); --e) {
+        if (displ_[at(e)] <= 0) continue;
+        const int d = diag_index_[at(e)];
+        const int from = std::max(1, d - params_.window);
+        const int to = std::min(n, d + params_.window);
+        for (int k = from; k <= to; ++k) slopes_[at(k)] = 1;
+    }
+    for (int d = 1; d <= n; ++d) displ_[at(d)] = 0; // now the latest fragment of each diagonal
+
+    // Fragment chaining along the marked diagonals.
+    const int frag_limit = 2 * max_aln_length_;
+    for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
+        const int code = word_code(seq1, p1, params_);
+        if (code < 0) continue;
+        for (int p2 = second_.heads[at(code + 1)]; p2 != 0; p2 = second_.chain[at(p2)]) {
+            const int d = p1 - p2 + len2;
+            if (slopes_[at(d)] != 1) continue;
+
+            int score = ktup;
+            int previous = 0;
+            for (int f = maxsf_; f != 0; f = accum_[4][at(f)]) {
+                const int a1 = accum_[1][at(f)];
+                const int a2 = accum_[2][at(f)];
+                if (!frag_rel_pos(p1, p2, a1, a2, ktup)) continue;
+                if (p1 - p2 == a1 - a2) {
+                    score = accum_[0][at(f)] + (p1 > a1 + ktup - 1 ? ktup : p1 - a1);
+                    previous = f;
+                } else {
+                    const int g = displ_[at(d)];
+                    int s1;
+                    if (g == 0) {
+                        s1 = ktup;
+                    } else {
+                        const int g1 = accum_[1][at(g)];
+                        s1 = accum_[0][at(g)] + (p1 > g1 + ktup - 1 ? ktup : p1 - g1);
+                    }
+                    const int s2 = accum_[0][at(f)] - params_.wind_gap + ktup;
+                    if (s2 > s1) {
+                        score = s2;
+                        previous = f;
+                    } else {
+                        score = s1;
+                        previous = g;
+                    }
+                }
+                break;
+            }
+
+            ++curr_frag_;
+            if (curr_frag_ >= frag_limit) {
+                result.partial = true;
+                result.best_score = maxsf_ == 0 ? 0 : accum_[0][at(maxsf_)];
+                return result;
+            }
+            displ_[at(d)] = curr_frag_;
+            put_frag(score, p1, p2, previous);
+        }
+    }
+    result.best_score = maxsf_ == 0 ? 0 : accum_[0][at(maxsf_)];
+    return result;
+}
+
+double fast_pair_distance(int best_score, int len1, int len2, bool percent, double& score_out) {
+    double score = static_cast<double>(best_score);
+    if (best_score != 0 && percent) {
+        const int shorter = std::min(len1, len2);
+        score = shorter > 0 ? score / static_cast<double>(shorter) * 100.0 : 0.0;
+    }
+    score_out = score;
+    return (100.0 - score) / 100.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pair loop
+// ---------------------------------------------------------------------------------------------
+
+void show_pair(Program& program, int istart, int iend, int jstart, int jend) {
+    Settings& settings = program.settings;
+    SequenceStore& store = program.store;
+    load_ktuple_settings(settings);
+    KtupleParams params = ktuple_params(settings);
+    params.ktup = settings.ktup;
+    params.window = settings.window;
+    params.signif = settings.signif;
+    params.wind_gap = settings.wind_gap;
+
+    // The arrays are sized by the store's bound; a store filled without it gets one that holds
+    // its longest sequence.
+    int longest = 0;
+    for (int i = 1; i <= store.nseqs; ++i) longest = std::max(longest, store.seqlen_array[at(i)]);
+    const int max_aln_length = std::max(store.max_aln_length, longest + 1);
+    KtupleAligner aligner(params, max_aln_length);
+
+    program.console.print("\n\n");
+    for (int i = istart + 1; i <= iend; ++i) {
+        const int len1 = store.seqlen_array[at(i)];
+        aligner.index_first(store.seq_array[at(i)], len1);
+        for (int j = std::max(i + 1, jstart + 2); j <= jend; ++j) {
+            const int len2 = store.seqlen_array[at(j)];
+            aligner.index_second(store.seq_array[at(j)], len2);
+            const FastPairResult r = aligner.pair_align(store.seq_array[at(i)], len1, len2);
+            if (r.partial) program.console.info("(Partial alignment)");
+            double score = 0.0;
+            const double distance =
+                fast_pair_distance(r.best_score, len1, len2, params.percent, score);
+            store.tmat[at(i)][at(j)] = distance;
+            store.tmat[at(j)][at(i)] = distance;
+            if (score > 0.1)
+                program.console.info("Sequences (%d:%d) Aligned. Score: %lg", i, j, score);
+            else
+                program.console.info("Sequences (%d:%d) Not Aligned", i, j);
+        }
+    }
+}
+
+} // namespace malvorn

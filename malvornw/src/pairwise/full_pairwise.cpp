@@ -1,0 +1,391 @@
+// Full dynamic-programming pairwise distances: the best local alignment with affine gaps, in
+// linear space, and its percent identity.
+//
+// Contents: gap costs, the forward and reverse passes, path recovery (diff with add and del),
+// identity (tracepath), one pair (align), and the pair loop (pairalign).
+#include "pairwise/full_pairwise.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/residue_codes.h"
+
+namespace malvorn {
+
+namespace {
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+int code(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+int residue_count(const std::vector<char>& seq, int len) {
+    int count = 0;
+    for (int i = 1; i <= len; ++i)
+        if (!is_gap_code(code(seq[at(i)]))) ++count;
+    return count;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Gap costs
+// ---------------------------------------------------------------------------------------------
+
+GapCosts pairwise_gap_costs(bool dnaflag, float pw_go_penalty, float pw_ge_penalty,
+                            const PairwiseMatrix& matrix, int n, int m) {
+    GapCosts costs;
+    if (dnaflag) {
+        costs.g = static_cast<int>(2 * pw_go_penalty * static_cast<float>(matrix.int_scale) *
+                                   matrix.gscale);
+        costs.gh =
+            static_cast<int>(static_cast<float>(matrix.int_scale) * pw_ge_penalty * matrix.ghscale);
+        return costs;
+    }
+    const double L = std::log(static_cast<double>(std::min(n, m)));
+    const float sum = static_cast<float>(static_cast<double>(pw_go_penalty) + L);
+    if (matrix.mat_avscore > 0)
+        costs.g =
+            static_cast<int>(static_cast<float>(2 * matrix.mat_avscore) * sum * matrix.gscale);
+    else
+        costs.g = static_cast<int>(2 * sum * static_cast<float>(matrix.int_scale));
+    costs.gh = static_cast<int>(static_cast<float>(matrix.int_scale) * pw_ge_penalty);
+    return costs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Passes and path recovery
+// ---------------------------------------------------------------------------------------------
+
+FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len)
+    : matrix_(matrix), HH_(at(max_len) + 2, 0), DD_(at(max_len) + 2, 0), RR_(at(max_len) + 2, 0),
+      SS_(at(max_len) + 2, 0), displ_(2 * at(max_len) + 3, 0) {}
+
+void FullPairAligner::start_pair(const char* s1, const char* s2, GapCosts costs) {
+    seq1_ = s1;
+    seq2_ = s2;
+    g_ = costs.g;
+    gh_ = costs.gh;
+    print_ptr_ = 1;
+    last_print_ = 0;
+}
+
+void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m) {
+    const int g = g_, gh = gh_;
+    maxscore_ = 0;
+    se1_ = se2_ = 0;
+    for (int c = 0; c <= m; ++c) {
+        HH_[at(c)] = 0;
+        DD_[at(c)] = -g;
+    }
+    int* HH = HH_.data();
+    int* DD = DD_.data();
+    for (int r = 1; r <= n; ++r) {
+        const auto& row = matrix_[at(code(s1[r]))];
+        int p = 0, h = 0, f = -g;
+        for (int c = 1; c <= m; ++c) {
+            f -= gh;
+            if (h - g - gh > f) f = h - g - gh;
+            DD[c] -= gh;
+            if (HH[c] - g - gh > DD[c]) DD[c] = HH[c] - g - gh;
+            h = p + row[at(code(s2[c]))];
+            if (f > h) h = f;
+            if (DD[c] > h) h = DD[c];
+            if (h < 0) h = 0;
+            p = HH[c];
+            HH[c] = h;
+            if (h > maxscore_) {
+                maxscore_ = h;
+                se1_ = r;
+                se2_ = c;
+            }
+        }
+    }
+}
+
+void FullPairAligner::reverse_pass(const char* s1, const char* s2) {
+    const int g = g_, gh = gh_;
+    int cost = 0;
+    sb1_ = sb2_ = 1;
+    int* HH = HH_.data();
+    int* DD = DD_.data();
+    for (int c = se2_; c >= 1; --c) HH[c] = DD[c] = -1;
+    for (int r = se1_; r >= 1; --r) {
+        const auto& row = matrix_[at(code(s1[r]))];
+        int h = -1, f = -1;
+        int p = r == se1_ ? 0 : -1;
+        for (int c = se2_; c >= 1; --c) {
+            f -= gh;
+            if (h - g - gh > f) f = h - g - gh;
+            DD[c] -= gh;
+            if (HH[c] - g - gh > DD[c]) DD[c] = HH[c] - g - gh;
+            h = p + row[at(code(s2[c]))];
+            if (f > h) h = f;
+            if (DD[c] > h) h = DD[c];
+            p = HH[c];
+            HH[c] = h;
+            if (h > cost) {
+                cost = h;
+                sb1_ = r;
+                sb2_ = c;
+                if (cost >= maxscore_) break;
+            }
+        }
+        if (cost >= maxscore_) break;
+    }
+}
+
+int FullPairAligner::calc_score(int i, int j, int A, int B) const {
+    return matrix_[at(code(seq1_[A + i]))][at(code(seq2_[B + j]))];
+}
+
+void FullPairAligner::add(int k) {
+    if (last_print_ < 0) {
+        displ_[at(print_ptr_ - 1)] = k;
+        displ_[at(print_ptr_)] = last_print_;
+    } else {
+        last_print_ = displ_[at(print_ptr_)] = k;
+    }
+    ++print_ptr_;
+}
+
+void FullPairAligner::del(int k) {
+    if (last_print_ < 0) {
+        last_print_ = displ_[at(print_ptr_ - 1)] -= k;
+    } else {
+        last_print_ = displ_[at(print_ptr_)] = -k;
+        ++print_ptr_;
+    }
+}
+
+int FullPairAligner::diff(int A, int B, int M, int N, int tb, int te) {
+    const int g = g_, gh = gh_;
+    auto tbgap = [&](int k) { return k <= 0 ? 0 : tb + gh * k; };
+    auto tegap = [&](int k) { return k <= 0 ? 0 : te + gh * k; };
+
+    if (N <= 0) {
+        if (M > 0) del(M);
+        return -tbgap(M);
+    }
+    if (M <= 0) {
+        add(N);
+        return -tbgap(N);
+    }
+    if (M == 1) {
+        int best = std::max(-(tb + gh) - tegap(N), -(te + gh) - tbgap(N));
+        int bj = 0;
+        for (int j = 1; j <= N; ++j) {
+            const int h = calc_score(1, j, A, B) - tegap(N - j) - tbgap(j - 1);
+            if (h > best) {
+                best = h;
+                bj = j;
+            }
+        }
+        if (bj == 0) {
+            del(1);
+            add(N);
+        } else {
+            if (bj > 1) add(bj - 1);
+            displ_[at(print_ptr_++)] = last_print_ = 0;
+            if (bj < N) add(N - bj);
+        }
+        return best;
+    }
+
+    int* HH = HH_.data();
+    int* DD = DD_.data();
+    int* RR = RR_.data();
+    int* SS = SS_.data();
+    const int mid = M / 2;
+
+    // Forward half: scores of the first mid residues of seq1 against every prefix.
+    HH[0] = 0;
+    int t = -tb;
+    for (int c = 1; c <= N; ++c) {
+        t -= gh;
+        HH[c] = t;
+        DD[c] = t - g;
+    }
+    t = -tb;
+    for (int r = 1; r <= mid; ++r) {
+        int s = HH[0];
+        t -= gh;
+        int h = t;
+        HH[0] = h;
+        int f = t - g;
+        for (int c = 1; c <= N; ++c) {
+            f = std::max(f - gh, h - g - gh);
+            const int e = std::max(DD[c] - gh, HH[c] - g - gh);
+            h = std::max({s + calc_score(r, c, A, B), f, e});
+            s = HH[c];
+            HH[c] = h;
+            DD[c] = e;
+        }
+    }
+
+    // Reverse half: scores of the remaining residues against every suffix.
+    DD[0] = HH[0];
+    RR[N] = 0;
+    t = -te;
+    for (int c = N - 1; c >= 0; --c) {
+        t -= gh;
+        RR[c] = t;
+        SS[c] = t - g;
+    }
+    t = -te;
+    for (int r = M - 1; r >= mid; --r) {
+        int s = RR[N];
+        t -= gh;
+        int h = t;
+        RR[N] = h;
+        int f = t - g;
+        for (int c = N - 1; c >= 0; --c) {
+            f = std::max(f - gh, h - g - gh);
+            const int e = std::max(SS[c] - gh, RR[c] - g - gh);
+            h = std::max({s + calc_score(r + 1, c + 1, A, B), f, e});
+            s = RR[c];
+            RR[c] = h;
+            SS[c] = e;
+        }
+    }
+    SS[N] = RR[N];
+
+    // Split point.
+    int best = HH[0] + RR[0];
+    int bj = 0;
+    int type = 1;
+    for (int c = 0; c <= N; ++c) {
+        const int h = HH[c] + RR[c];
+        if (h > best || (h == best && HH[c] != DD[c] && RR[c] == SS[c])) {
+            best = h;
+            bj = c;
+        }
+    }
+    for (int c = N; c >= 0; --c) {
+        const int h = DD[c] + SS[c] + g;
+        if (h > best) {
+            best = h;
+            bj = c;
+            type = 2;
+        }
+    }
+
+    if (type == 1) {
+        diff(A, B, mid, bj, tb, g);
+        diff(A + mid, B + bj, M - mid, N - bj, g, te);
+    } else {
+        diff(A, B, mid - 1, bj, tb, 0);
+        del(2);
+        diff(A + mid + 1, B + bj, M - mid - 1, N - bj, 0, te);
+    }
+    return best;
+}
+
+float FullPairAligner::tracepath(int p1, int p2) const {
+    int identities = 0;
+    for (int i = 1; i < print_ptr_; ++i) {
+        const int entry = displ_[at(i)];
+        if (entry == 0) {
+            const int r1 = code(seq1_[p1]);
+            if (!is_gap_code(r1) && r1 == code(seq2_[p2])) ++identities;
+            ++p1;
+            ++p2;
+        } else if (entry > 0) {
+            p2 += entry;
+        } else {
+            p1 -= entry;
+        }
+    }
+    return 100.0f * static_cast<float>(identities);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One pair
+// ---------------------------------------------------------------------------------------------
+
+FullPairResult FullPairAligner::align(const std::vector<char>& seq1, int n,
+                                      const std::vector<char>& seq2, int m, GapCosts costs) {
+    FullPairResult result;
+    result.len1 = residue_count(seq1, n);
+    result.len2 = residue_count(seq2, m);
+    start_pair(seq1.data(), seq2.data(), costs);
+    forward_pass(seq1_, seq2_, n, m);
+    reverse_pass(seq1_, seq2_);
+    print_ptr_ = 1;
+    last_print_ = 0;
+    maxscore_ = diff(sb1_ - 1, sb2_ - 1, se1_ - sb1_ + 1, se2_ - sb2_ + 1, 0, 0);
+    float mm_score = tracepath(sb1_, sb2_);
+    if (result.len1 == 0 || result.len2 == 0)
+        mm_score = 0.0f;
+    else
+        mm_score /= static_cast<float>(std::min(result.len1, result.len2));
+    result.mm_score = mm_score;
+    result.maxscore = maxscore_;
+    result.se1 = se1_;
+    result.se2 = se2_;
+    result.sb1 = sb1_;
+    result.sb2 = sb2_;
+    return result;
+}
+
+double full_pair_distance(float mm_score) {
+    return (100.0 - static_cast<double>(mm_score)) / 100.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pair loop
+// ---------------------------------------------------------------------------------------------
+
+int pairalign(Program& program, int istart, int iend, int jstart, int jend) {
+    Settings& settings = program.settings;
+    SequenceStore& store = program.store;
+    Console& console = program.console;
+    const int nseqs = store.nseqs;
+
+    int longest = 0;
+    for (int i = 1; i <= nseqs; ++i) longest = std::max(longest, store.seqlen_array[at(i)]);
+    WorkingMatrix matrix{};
+    const PairwiseMatrix chosen =
+        choose_pairwise_matrix(settings, program.user_matrices, console, matrix);
+    FullPairAligner aligner(matrix, longest);
+
+    for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si) {
+        const int i = si + 1;
+        const int n = store.seqlen_array[at(i)];
+        for (int sj = std::max(si + 1, jstart + 1); sj < nseqs && sj < jend; ++sj) {
+            const int j = sj + 1;
+            const int m = store.seqlen_array[at(j)];
+            if (n == 0 || m == 0) {
+                store.tmat[at(i)][at(j)] = 1.0;
+                store.tmat[at(j)][at(i)] = 1.0;
+                continue;
+            }
+            const GapCosts costs = pairwise_gap_costs(settings.dnaflag, settings.pw_go_penalty,
+                                                      settings.pw_ge_penalty, chosen, n, m);
+            if (settings.debug > 1) console.print("go %d ge %d\n", costs.g, costs.gh);
+            const FullPairResult r =
+                aligner.align(store.seq_array[at(i)], n, store.seq_array[at(j)], m, costs);
+            const double distance = full_pair_distance(r.mm_score);
+            store.tmat[at(i)][at(j)] = distance;
+            store.tmat[at(j)][at(i)] = distance;
+            if (settings.debug > 1) {
+                const std::vector<int>& path = aligner.path();
+                for (int k = 1; k < aligner.print_ptr(); ++k) console.print("%d ", path[at(k)]);
+                const int shorter = std::min(r.len1, r.len2);
+                // A pair without residues has no per-residue score.
+                const int comp = shorter > 0 ? r.maxscore / (100 * shorter) : 0;
+                console.print("Sequences (%d:%d) Aligned. Score: %d CompScore:  %d\n", i, j,
+                              static_cast<int>(r.mm_score), comp);
+            } else {
+                console.info("Sequences (%d:%d) Aligned. Score:  %d", i, j,
+                             static_cast<int>(r.mm_score));
+            }
+        }
+    }
+    return 1;
+}
+
+} // namespace malvorn

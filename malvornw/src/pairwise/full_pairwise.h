@@ -1,0 +1,109 @@
+// Full dynamic-programming pairwise distances: the best local alignment with affine gaps, in
+// linear space, and its percent identity.
+//
+// Contents: GapCosts, pairwise_gap_costs, FullPairResult, FullPairAligner (forward_pass,
+// reverse_pass, diff, calc_score, add, del, tracepath), pairalign.
+//
+// Index bases: sequences are store seq_array entries, positions 1..n. DP rows from 0 to the
+// length of the second segment; the path from 1 (entry 0 aligned pair, k > 0 k residues of the
+// second sequence against gaps, -k k residues of the first).
+#pragma once
+
+#include <vector>
+
+#include "frame/program.h"
+#include "matrices/matrix_choice.h"
+
+namespace malvorn {
+
+// ---------------------------------------------------------------------------------------------
+// Gap costs
+// ---------------------------------------------------------------------------------------------
+
+// A gap of k positions costs g + k x gh.
+struct GapCosts {
+    int g = 0;
+    int gh = 0;
+};
+
+// The gap costs of one pair with stored lengths n and m (gaps included), from the working
+// penalties pw_go_penalty / pw_ge_penalty and what the matrix choice gave. Nucleic acid:
+// g = 2 pw_go int_scale gscale, gh = int_scale pw_ge ghscale. Protein: L = ln min(n, m);
+// g = 2 mat_avscore (pw_go + L) gscale when mat_avscore > 0, else 2 (pw_go + L) int_scale, with
+// the sum held in single precision; gh = int_scale pw_ge. All in single precision, truncated.
+GapCosts pairwise_gap_costs(bool dnaflag, float pw_go_penalty, float pw_ge_penalty,
+                            const PairwiseMatrix& matrix, int n, int m);
+
+// ---------------------------------------------------------------------------------------------
+// One pair
+// ---------------------------------------------------------------------------------------------
+
+struct FullPairResult {
+    float mm_score = 0.0f;                  // percent identity over the shorter residue count
+    int maxscore = 0;                       // best local score (the path recovery's value)
+    int len1 = 0, len2 = 0;                 // residue counts (gap codes left out)
+    int se1 = 0, se2 = 0, sb1 = 1, sb2 = 1; // end and start cells of the local alignment
+};
+
+// The DP rows and path of the full method, allocated once per run and reused for every pair
+// (nothing is allocated per pair or per cell). One aligner serves one thread.
+class FullPairAligner {
+  public:
+    // matrix: the working matrix, indexed by residue or gap code; max_len: the longest stored
+    // sequence (the rows hold max_len + 1 entries, the path 2 max_len + 2).
+    FullPairAligner(const WorkingMatrix& matrix, int max_len);
+
+    // Aligns seq1 (n positions) with seq2 (m positions), n, m > 0: forward and reverse pass,
+    // path recovery, identity. Pure in the pair.
+    FullPairResult align(const std::vector<char>& seq1, int n, const std::vector<char>& seq2, int m,
+                         GapCosts costs);
+
+    // The steps, public for tests. forward_pass sets maxscore, se1, se2; reverse_pass sb1, sb2.
+    void forward_pass(const char* s1, const char* s2, int n, int m);
+    void reverse_pass(const char* s1, const char* s2);
+    // Optimal global score of residues A + 1..A + M of seq1 and B + 1..B + N of seq2, gap
+    // openings tb / te at the start / end; appends the path.
+    int diff(int A, int B, int M, int N, int tb, int te);
+    int calc_score(int i, int j, int A, int B) const;
+    void add(int k);
+    void del(int k);
+    // 100 x the identical pairs on the path from (p1, p2), single precision.
+    float tracepath(int p1, int p2) const;
+
+    // Set up a pair for the steps above (align does this itself).
+    void start_pair(const char* s1, const char* s2, GapCosts costs);
+
+    const std::vector<int>& path() const { return displ_; }
+    int print_ptr() const { return print_ptr_; }
+    int maxscore() const { return maxscore_; }
+    int se1() const { return se1_; }
+    int se2() const { return se2_; }
+    int sb1() const { return sb1_; }
+    int sb2() const { return sb2_; }
+
+  private:
+    const WorkingMatrix& matrix_;
+    std::vector<int> HH_, DD_, RR_, SS_, displ_;
+    const char* seq1_ = nullptr; // positions from 1
+    const char* seq2_ = nullptr;
+    int g_ = 0, gh_ = 0;
+    int print_ptr_ = 1, last_print_ = 0;
+    int maxscore_ = 0, se1_ = 0, se2_ = 0, sb1_ = 1, sb2_ = 1;
+};
+
+// Distance of a pair: (100 - mm_score) / 100.
+double full_pair_distance(float mm_score);
+
+// ---------------------------------------------------------------------------------------------
+// The pair loop
+// ---------------------------------------------------------------------------------------------
+
+// Aligns the pairs given by 0-based si from max(istart, 0) while si < nseqs and si < iend, sj
+// from max(si + 1, jstart + 1) while sj < nseqs and sj < jend (store numbers si + 1, sj + 1),
+// writing store.tmat. Chooses the pairwise matrix (choose_pairwise_matrix); reports each pair
+// through info "Sequences (%d:%d) Aligned. Score:  %d" (with debug > 1 the gap costs, the path
+// and "Sequences (%d:%d) Aligned. Score: %d CompScore:  %d\n" instead). A pair with an empty
+// sequence gets distance 1.0 silently. Returns 1. Cost O(n m) time per pair, O(n + m) space.
+int pairalign(Program& program, int istart, int iend, int jstart, int jend);
+
+} // namespace malvorn
