@@ -1,0 +1,143 @@
+// End-to-end tests of the command line: the option listing, help, and the refusals with their
+// exact messages and exit status, run on the real binary in a directory of their own.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string banner = "\n\n\n MALVORN W (1.8) Multiple Sequence Alignments\n\n\n";
+
+std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class CommandLineRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "malvorn-cl-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void copy_fixture(const char* name, const char* as) {
+        fs::copy_file(fs::path(MALVORN_FIXTURES) / "command_line" / name, dir_ / as);
+    }
+
+    // Runs the program in the directory with exactly these arguments (no shell), standard
+    // input empty; keeps standard output and returns the exit status (-1 if it did not exit).
+    int run(const std::vector<std::string>& args) {
+        const fs::path out = dir_ / "stdout.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(127);
+            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int nul = open("/dev/null", O_RDWR);
+            if (fd < 0 || nul < 0) _exit(127);
+            dup2(fd, 1);
+            dup2(nul, 0);
+            dup2(nul, 2);
+            std::vector<char*> argv;
+            std::string bin = MALVORNW_BIN;
+            argv.push_back(bin.data());
+            std::vector<std::string> copy = args;
+            for (auto& a : copy) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(bin.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        output_ = read_file(out);
+        fs::remove(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir_;
+    std::string output_;
+};
+
+TEST_F(CommandLineRun, OptionsPrintsTheListingAndExitsOne) {
+    const std::string listing = read_file(fs::path(MALVORN_FIXTURES) / "command_line/options.txt");
+    ASSERT_FALSE(listing.empty());
+    EXPECT_EQ(run({"/options"}), 1);
+    EXPECT_EQ(output_, banner + listing);
+    // /options wins over any action and reads no file.
+    EXPECT_EQ(run({"seqs.pir", "/options", "/align"}), 1);
+    EXPECT_EQ(output_, banner + listing);
+}
+
+TEST_F(CommandLineRun, HelpPrintsSectionNineAndExitsOne) {
+    copy_fixture("thirty_lines.hlp", "malvornw.hlp");
+    std::string thirty;
+    for (int i = 1; i <= 30; ++i) thirty += "command line help line " + std::to_string(i) + "\n";
+    for (const char* option : {"/help", "/check"}) {
+        EXPECT_EQ(run({option}), 1) << option;
+        EXPECT_EQ(output_, banner + thirty) << option;
+    }
+}
+
+TEST_F(CommandLineRun, HelpOfTheDeliveredFile) {
+    fs::copy_file(MALVORN_HELP_FILE, dir_ / "malvornw.hlp");
+    EXPECT_EQ(run({"/help"}), 1);
+    ASSERT_EQ(output_.rfind(banner, 0), 0u);
+    const std::string shown = output_.substr(banner.size());
+    EXPECT_NE(shown.find("malvornw [sequence file] [/option[=value] ...]"), std::string::npos);
+    EXPECT_EQ(shown.find(">>HELP"), std::string::npos);
+    EXPECT_EQ(shown.find("THE MAIN MENU"), std::string::npos); // section 1 is not shown
+}
+
+TEST_F(CommandLineRun, HelpFileProblems) {
+    EXPECT_EQ(run({"/help"}), 1);
+    EXPECT_EQ(output_, banner + "\n\nERROR: Cannot open help file [malvornw.hlp]\n\n");
+    copy_fixture("blank_before_marker.hlp", "malvornw.hlp");
+    EXPECT_EQ(run({"/help"}), 1);
+    EXPECT_EQ(output_, banner + "\n\nERROR: No help found in help file\n\n");
+}
+
+TEST_F(CommandLineRun, RefusalsGiveTheirMessageAndStatusOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string after_banner;
+    };
+    const std::string long_name(257, 'f');
+    const Case cases[] = {
+        {{"/nosuch"}, "Error: unknown option /nosuch\n"},
+        {{"/ALIGN"}, "Error: unknown option /ALIGN\n"},
+        {{"seqs.pir", "-Align"}, "Error: unknown option /Align\n"},
+        {{"/infile"}, "Error: parameter required for /infile\n"},
+        {{"seqs.pir", "/output"}, "Error: parameter required for /output\n"},
+        {std::vector<std::string>(100, "/align"), "Error: too many command line arguments\n"},
+        {{"/outfile=" + long_name}, "Error: value of /outfile longer than 256 characters\n"},
+        {{long_name}, "Error: sequence file name longer than 256 characters\n"},
+        {{"/infile="}, "\n\nERROR: Bad sequence file name\n\n"},
+        {{"/kimura"}, "\n\nERROR: No input file(s) specified\n\n"},
+        {{"/profile2=b.aln"}, "\n\nERROR: Only 1 profile file (profile 2) specified.\n\n"},
+        {{"/tree"}, "\n\nERROR: Cannot draw tree.  No input alignment file\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back().substr(0, 40));
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_EQ(output_, banner + c.after_banner);
+    }
+    // 99 arguments are accepted (here they all fail later, for want of input).
+    EXPECT_EQ(run(std::vector<std::string>(99, "/kimura")), 1);
+    EXPECT_EQ(output_, banner + "\n\nERROR: No input file(s) specified\n\n");
+}
+
+} // namespace
