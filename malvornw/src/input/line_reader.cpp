@@ -1,0 +1,50 @@
+// Reading a sequence file a line at a time, at most 512 characters per read.
+//
+// Contents: LineReader::next, LineReader::rewind.
+#include "input/line_reader.h"
+
+#include <streambuf>
+
+namespace malvorn {
+
+bool LineReader::next(std::string& line) {
+    std::streambuf* buf = in_.rdbuf();
+    if (buf == nullptr) return false;
+    std::string chunk;
+    using traits = std::streambuf::traits_type;
+    while (chunk.size() < max_line_chunk) {
+        const int c = buf->sbumpc();
+        if (traits::eq_int_type(c, traits::eof())) break;
+        chunk.push_back(traits::to_char_type(c));
+        if (chunk.back() == '\n') break;
+    }
+    if (chunk.empty()) {
+        in_.setstate(std::ios::eofbit);
+        return false;
+    }
+    // A Windows line end: the carriage return before the line feed is not part of the line,
+    // also when the two arrive split over the chunk limit.
+    const std::size_t n = chunk.size();
+    if (n >= 2 && chunk[n - 1] == '\n' && chunk[n - 2] == '\r') {
+        chunk.erase(n - 2, 1);
+    } else if (chunk.back() == '\r') {
+        const int c = buf->sgetc();
+        if (traits::eq_int_type(c, traits::to_int_type('\n'))) {
+            buf->sbumpc();
+            chunk.back() = '\n';
+        } else if (traits::eq_int_type(c, traits::eof())) {
+            chunk.pop_back(); // the file ends right after the carriage return
+            if (chunk.empty()) chunk.push_back('\n');
+        }
+    }
+    line = std::move(chunk);
+    return true;
+}
+
+void LineReader::rewind() {
+    in_.clear();
+    in_.seekg(0, std::ios::beg);
+    in_.clear();
+}
+
+} // namespace malvorn
