@@ -1,0 +1,104 @@
+// Rooting of unrooted guide trees: the balance values and the placement of the root.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tree_reading_support.h"
+#include "trees/tree_rooting.h"
+
+namespace malvorn {
+namespace {
+
+using test::TreeCase;
+
+// ((A:1,B:1):1,C:4), read as written (rooted), so the balance values can be checked on it.
+TEST(Rooting, BalanceValues) {
+    TreeCase c({"a", "b", "c"});
+    ASSERT_EQ(c.read("((A:1,B:1):1,C:4);"), 1) << c.out.str();
+    const GuideTree& t = c.tree;
+    const int ab = t[t.olptr[0]].parent;
+    float maxd = -1.0f;
+    // Above the A,B node: outside C at 4 + 1, inside A and B at 1 each.
+    EXPECT_FLOAT_EQ(calc_mean(t, ab, maxd), 4.0f);
+    EXPECT_FLOAT_EQ(maxd, 4.0f);
+    // Above leaf A: inside A at 0; outside B at 1 + 1, C at 4 + (1 + 1): mean 4.
+    EXPECT_FLOAT_EQ(calc_mean(t, t.olptr[0], maxd), 4.0f);
+    EXPECT_FLOAT_EQ(maxd, 4.0f);
+    // At the top: left side A, B at 2, right side C at 4.
+    EXPECT_FLOAT_EQ(calc_root_mean(t, t.root, maxd), -2.0f);
+    EXPECT_FLOAT_EQ(maxd, 4.0f);
+}
+
+// (A:1,B:1,C:4): only the branch above C is eligible (diff 5 < 2 x 4, maxd 1); the root goes
+// on it at 5 / 2 from C, and the old top is removed, its length moving to the A,B node.
+TEST(Rooting, RootGoesOnTheBalancedBranch) {
+    TreeCase c({"a", "b", "c"});
+    ASSERT_EQ(c.read("(A:1,B:1,C:4);"), 1) << c.out.str();
+    const GuideTree& t = c.tree;
+    const GuideTreeNode& root = t[t.root];
+    ASSERT_EQ(root.right_child, t.olptr[2]);
+    EXPECT_FLOAT_EQ(t[root.right_child].dist, 2.5f);
+    const GuideTreeNode& ab = t[root.left_child];
+    EXPECT_FLOAT_EQ(ab.dist, 1.5f);
+    EXPECT_EQ(ab.left_child, t.olptr[0]);
+    EXPECT_EQ(ab.right_child, t.olptr[1]);
+    EXPECT_EQ(ab.parent, t.root);
+    EXPECT_EQ(t[t.olptr[2]].parent, t.root);
+    EXPECT_FLOAT_EQ(root.dist, 0.0f);
+    EXPECT_EQ(root.order, 3);
+    EXPECT_EQ(ab.order, 2);
+}
+
+// (A:1,B:1,C:1): the first eligible candidate is the outermost node itself (diff 0), so the
+// root goes on the branch above its right child B, at (1 + 1) / 2, capped at B's length.
+TEST(Rooting, OutermostNodeChosenMovesToItsRightChild) {
+    TreeCase c({"a", "b", "c"});
+    ASSERT_EQ(c.read("(A:1,B:1,C:1);"), 1) << c.out.str();
+    const GuideTree& t = c.tree;
+    const GuideTreeNode& root = t[t.root];
+    EXPECT_EQ(root.right_child, t.olptr[1]);
+    EXPECT_FLOAT_EQ(t[t.olptr[1]].dist, 1.0f);
+    // The other side: the old outermost node, now holding A and C (C's length unchanged).
+    const GuideTreeNode& other = t[root.left_child];
+    EXPECT_FLOAT_EQ(other.dist, 0.0f);
+    EXPECT_EQ(other.left_child, t.olptr[0]);
+    EXPECT_EQ(other.right_child, t.olptr[2]);
+    EXPECT_FLOAT_EQ(t[t.olptr[2]].dist, 1.0f);
+    EXPECT_EQ(test::leaves_from_root(t), (std::vector<std::string>{"A", "C", "B"}));
+}
+
+// Path lengths between leaves are those of the file after rooting (all lengths are exact
+// binary fractions, so the sums are exact).
+TEST(Rooting, KeepsPathLengths) {
+    TreeCase c({"a", "b", "c", "d", "e"});
+    ASSERT_EQ(c.read("((A:0.25,B:0.5):0.125,(C:0.5,D:0.25):0.25,E:0.75);"), 1) << c.out.str();
+    const GuideTree& t = c.tree;
+    // Path length by walking both leaves up to their lowest common ancestor.
+    auto path = [&](int i, int j) {
+        std::vector<int> up;
+        for (int p = t.olptr[static_cast<std::size_t>(i)]; p != no_node; p = t[p].parent)
+            up.push_back(p);
+        float sum = 0.0f;
+        int q = t.olptr[static_cast<std::size_t>(j)];
+        while (std::find(up.begin(), up.end(), q) == up.end()) {
+            sum += t[q].dist;
+            q = t[q].parent;
+        }
+        for (int p : up) {
+            if (p == q) break;
+            sum += t[p].dist;
+        }
+        return sum;
+    };
+    EXPECT_EQ(t[t.root].order, 5);
+    EXPECT_FLOAT_EQ(path(0, 1), 0.75f);
+    EXPECT_FLOAT_EQ(path(0, 4), 1.125f);
+    EXPECT_FLOAT_EQ(path(2, 4), 1.5f);
+    EXPECT_FLOAT_EQ(path(0, 2), 1.125f);
+    EXPECT_FLOAT_EQ(path(1, 3), 1.125f);
+    EXPECT_FLOAT_EQ(path(3, 4), 1.25f);
+}
+
+} // namespace
+} // namespace malvorn
