@@ -10,8 +10,10 @@
 
 namespace malvorn {
 
-// Runs the start-up steps in their fixed order: menu line buffers, init_interface, the residue
-// codes and matrix cross-references, the residue character table.
+// Runs the start-up steps in their fixed order: init_interface (store and profiles empty), then
+// init_matrix (residue codes and matrix cross-references). The menus' line buffers and the
+// readers' residue character table are parts of the Program that are ready once it is built,
+// so they need no step here.
 void start_up(Program& program);
 
 // With arguments: executes the command line once (usemenu false); it ends the program unless
