@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontDialog>
 #include <QFontMetricsF>
@@ -33,6 +34,7 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -545,6 +547,17 @@ Object& Kit::createOkCancelDialog(const std::string& name, Object& inner,
         if (!d.validate_ || d.validate_(d)) dialog->accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    // An inner chooser that is a dialog itself (the font panel) takes Return and Escape for
+    // itself; they answer the whole dialog.
+    if (auto* innerDialog = qobject_cast<QDialog*>(widgetOf(inner))) {
+        QObject::connect(innerDialog, &QDialog::finished, dialog, [buttons, innerDialog](int r) {
+            innerDialog->setVisible(true);
+            if (r == QDialog::Accepted)
+                emit buttons->accepted();
+            else
+                emit buttons->rejected();
+        });
+    }
     return d;
 }
 
@@ -841,6 +854,12 @@ void Kit::beginDisplay() {
     if (!impl_->window || closed_) return;
     impl_->relayout(*this);
     impl_->window->show();
+    // Wait (briefly) until the window system shows the window, so that a repaint asked for
+    // right after start-up draws at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!impl_->window->windowHandle()->isExposed() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void Kit::redisplayNow(Object& o) {

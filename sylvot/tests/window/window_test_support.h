@@ -1,0 +1,80 @@
+// Helpers shared by the window tests: a headless environment, driving modal dialogs, looking
+// at rendered pixels.
+//
+// Contents: prepareEnvironment, whenModal, clickDialogButton, inkPixels, TempDir helpers.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace window_test {
+
+// Headless by default, and a private runtime directory when none is set (Qt warns without).
+inline void prepareEnvironment() {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        static QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+        setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
+    }
+}
+
+// Calls act with the next modal dialog as soon as it is up (polling from the event loop, so
+// set this up before the click that opens the dialog). Gives up after about five seconds.
+inline void whenModal(std::function<void(QWidget*)> act, int triesLeft = 500) {
+    QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            act(w);
+        } else if (triesLeft > 0) {
+            whenModal(std::move(act), triesLeft - 1);
+        }
+    });
+}
+
+// Presses the dialog button with that standard role (Ok or Cancel) inside a modal dialog.
+inline bool clickDialogButton(QWidget* dialog, QDialogButtonBox::StandardButton which) {
+    // The dialog's own buttons first: an inner panel may hold a (hidden) box of its own.
+    auto boxes = dialog->findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly);
+    if (boxes.isEmpty()) boxes = dialog->findChildren<QDialogButtonBox*>();
+    for (auto* box : boxes) {
+        if (QPushButton* b = box->button(which)) {
+            b->click();
+            return true;
+        }
+    }
+    // QMessageBox keeps its buttons in a box too, but as a fallback press the first button.
+    if (auto buttons = dialog->findChildren<QAbstractButton*>(); !buttons.isEmpty()) {
+        buttons.first()->click();
+        return true;
+    }
+    return false;
+}
+
+// Number of pixels clearly darker than the white page in the image.
+inline int inkPixels(const QImage& image) {
+    int n = 0;
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) ++n;
+    return n;
+}
+
+inline std::string fixture(const char* name) {
+    return std::string(SYLVOT_FIXTURES) + "/" + name;
+}
+
+} // namespace window_test
