@@ -1,0 +1,285 @@
+// Tree runs and bootstrap runs in-process: their refusals, the files they write, and what
+// independent tools (PHYLIP neighbor, Biopython) make of those files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "aligned_store.h"
+#include "frame/program_exit.h"
+#include "trees/distance_matrix_file.h"
+#include "trees/tree_runs.h"
+
+namespace malvorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string run_command(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t got;
+        while ((got = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+        pclose(p);
+    }
+    return out;
+}
+
+bool tool_present(const char* path) {
+    return fs::exists(path);
+}
+
+struct TempDir {
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("tree_runs_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+    fs::path path;
+    static inline int counter = 0;
+};
+
+// Random but fixed protein sequences of one length, with names of at most 10 characters.
+std::vector<std::pair<std::string, std::string>> random_alignment(int n, int length,
+                                                                  unsigned seed) {
+    const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
+    unsigned state = seed;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7fffu;
+    };
+    std::string root;
+    for (int k = 0; k < length; ++k) root += letters[next() % letters.size()];
+    std::vector<std::pair<std::string, std::string>> seqs;
+    for (int i = 0; i < n; ++i) {
+        std::string s = root;
+        const unsigned rate = 5 + static_cast<unsigned>(i) * 4;
+        for (auto& c : s)
+            if (next() % 100 < rate) c = letters[next() % letters.size()];
+        seqs.emplace_back("seq" + std::to_string(i + 1), s);
+    }
+    return seqs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refusals
+// ---------------------------------------------------------------------------------------------
+
+TEST(TreeRuns, RefuseWhatCannotMakeATree) {
+    struct Case {
+        const char* what;
+        int nseqs;
+        bool bootstrap;
+        bool any_output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tree, nothing loaded", 0, false, true, "You must load an alignment first"},
+        {"tree, one sequence", 1, false, true, "Alignment has only 1 sequences"},
+        {"bootstrap, nothing loaded", 0, true, true, "You must load an alignment first"},
+        {"bootstrap, three sequences", 3, true, true, "Alignment has only 3 sequences"},
+        {"bootstrap, no output", 4, true, false,
+         "You must select either malvorn or phylip tree output format"},
+    };
+    for (const Case& c : cases) {
+        test::AlignedProgram p(random_alignment(c.nseqs, 20, 3));
+        p.program.settings.output_tree_phylip = c.any_output;
+        std::string a, b, d;
+        if (c.bootstrap)
+            bootstrap_tree(p.program, a, b);
+        else
+            phylogenetic_tree(p.program, a, b, d);
+        EXPECT_EQ(p.out.str(), std::string("\n\nERROR: ") + c.message + "\n\n") << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files written
+// ---------------------------------------------------------------------------------------------
+
+TEST(TreeRuns, ThreeSequencesGiveTheTrichotomyAndTheMatrix) {
+    // Distances by hand: s1-s2 1/10, s1-s3 2/10, s2-s3 3/10. The trichotomy's branches:
+    // b1 = (0.1 + 0.2 - 0.3) / 2 = 0, b2 = 0.1, b3 = 0.2.
+    test::AlignedProgram p({{"s1", "AAAAAAAAAA"}, {"s2", "AAAAAAAAAC"}, {"s3", "CCAAAAAAAA"}});
+    TempDir dir;
+    Settings& s = p.program.settings;
+    s.output_tree_malvorn = s.output_tree_phylip = s.output_tree_distances = true;
+    std::string ph = dir.file("t.ph"), nj = dir.file("t.nj"), dst = dir.file("t.dst");
+    phylogenetic_tree(p.program, ph, nj, dst);
+
+    EXPECT_EQ(slurp(ph), "(\ns1:0.00000,\ns2:0.10000,\ns3:0.20000);\n");
+    EXPECT_EQ(slurp(dst), "     3"
+                          "\ns1          0.000  0.100  0.200 "
+                          "\ns2          0.100  0.000  0.300 "
+                          "\ns3          0.200  0.300  0.000 ");
+    const std::string report = slurp(nj);
+    EXPECT_NE(report.find("\n DIST   = percentage divergence (/100)"
+                          "\n Length = number of sites used in comparison\n\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("   1 vs.   2  DIST = 0.1000;  length =     10\n"), std::string::npos);
+    EXPECT_NE(report.find("   2 vs.   3  DIST = 0.3000;  length =     10\n"), std::string::npos);
+    EXPECT_NE(report.find("\n\n\t\t\tNeighbor-joining Method\n"), std::string::npos);
+    EXPECT_NE(report.find("\n Cycle   1 (Last cycle, trichotomy):\n"), std::string::npos);
+    EXPECT_EQ(p.out.str(), "\nPhylogenetic tree file created:   [" + nj + "]" +
+                               "\nPhylogenetic tree file created:   [" + ph + "]" +
+                               "\nDistance matrix  file  created:   [" + dst + "]");
+}
+
+TEST(TreeRuns, OnlyTheMatrixSelectedWritesNoTree) {
+    test::AlignedProgram p(random_alignment(4, 30, 5));
+    TempDir dir;
+    Settings& s = p.program.settings;
+    s.output_tree_phylip = false;
+    s.output_tree_distances = true;
+    std::string ph, nj, dst = dir.file("m.dst");
+    phylogenetic_tree(p.program, ph, nj, dst);
+    EXPECT_TRUE(fs::exists(dst));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 1);
+    EXPECT_EQ(p.out.str(), "\nDistance matrix  file  created:   [" + dst + "]");
+}
+
+TEST(DistanceMatrixFile, NineSequencesContinueOnASecondLine) {
+    DistanceTable dist(10, std::vector<double>(10, 0.25));
+    std::vector<std::string> names(10);
+    for (int i = 1; i <= 9; ++i) names[static_cast<std::size_t>(i)] = "n" + std::to_string(i);
+    const std::string text = distance_matrix_text(dist, names, 9, 10);
+    std::string row1 = "\nn1          0.000 ";
+    for (int j = 2; j <= 8; ++j) row1 += " 0.250 ";
+    row1 += "\n           0.250 ";
+    EXPECT_EQ(text.substr(0, 6), "     9");
+    EXPECT_EQ(text.substr(6, row1.size()), row1);
+    EXPECT_EQ(text.back(), ' '); // no final line feed
+}
+
+TEST(TreeRuns, BootstrapIsRepeatableForASeed) {
+    TempDir dir;
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        test::AlignedProgram p(random_alignment(7, 80, 11));
+        Settings& s = p.program.settings;
+        s.output_tree_malvorn = true;
+        s.boot_ntrials = 100;
+        s.boot_ran_seed = 7;
+        std::string phb = dir.file("b.phb"), njb = dir.file("b.njb");
+        bootstrap_tree(p.program, phb, njb);
+        const std::string both = slurp(phb) + slurp(njb);
+        if (run == 0)
+            first = both;
+        else
+            EXPECT_EQ(both, first);
+        EXPECT_NE(both.find("\n Random number generator seed =       7\n"), std::string::npos);
+        EXPECT_NE(both.find("\n Number of bootstrap trials   =     100\n"), std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Independent tools
+// ---------------------------------------------------------------------------------------------
+
+const char* const phylip_neighbor = "/usr/lib/phylip/bin/neighbor";
+const char* const debian_python = "/usr/bin/python3";
+
+std::string splits_of(const std::string& file) {
+    return run_command(std::string(debian_python) + " " MALVORN_FIXTURES "/tree_splits.py " + file +
+                       " 2>&1");
+}
+
+bool biopython_present() {
+    return tool_present(debian_python) &&
+           std::system("/usr/bin/python3 -c 'import Bio.Phylo' >/dev/null 2>&1") == 0;
+}
+
+// Parses "split: names length" lines into (names, length).
+std::vector<std::pair<std::string, double>> parse_splits(const std::string& text,
+                                                         std::string& leaves) {
+    std::vector<std::pair<std::string, double>> splits;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("leaves: ", 0) == 0) leaves = line;
+        if (line.rfind("split: ", 0) != 0) continue;
+        std::istringstream f(line.substr(7));
+        std::string names;
+        double length = 0;
+        f >> names >> length;
+        splits.emplace_back(names, length);
+    }
+    std::sort(splits.begin(), splits.end());
+    return splits;
+}
+
+TEST(TreeRunsPeers, NeighborBuildsOurTreeFromOurMatrix) {
+    if (!tool_present(phylip_neighbor) || !biopython_present())
+        GTEST_SKIP() << "PHYLIP neighbor or Biopython not installed";
+    test::AlignedProgram p(random_alignment(9, 120, 21));
+    TempDir dir;
+    Settings& s = p.program.settings;
+    s.output_tree_distances = true;
+    std::string ph = dir.file("t.ph"), nj, dst = dir.file("t.dst");
+    phylogenetic_tree(p.program, ph, nj, dst);
+
+    fs::copy_file(dst, dir.path / "infile");
+    const std::string cmd =
+        "cd " + dir.path.string() + " && printf 'Y\\n' | " + phylip_neighbor + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(fs::exists(dir.path / "outtree"));
+
+    std::string ours_leaves, theirs_leaves;
+    const auto ours = parse_splits(splits_of(ph), ours_leaves);
+    const auto theirs = parse_splits(splits_of((dir.path / "outtree").string()), theirs_leaves);
+    ASSERT_EQ(ours.size(), theirs.size());
+    ASSERT_EQ(ours.size(), 6u); // an unrooted tree of nine leaves has six internal edges
+    for (std::size_t k = 0; k < ours.size(); ++k) {
+        EXPECT_EQ(ours[k].first, theirs[k].first);
+        EXPECT_NEAR(ours[k].second, theirs[k].second, 0.002) << ours[k].first;
+    }
+    // Leaf branch lengths: same names, lengths within the matrix file's precision.
+    std::istringstream a(ours_leaves.substr(8)), b(theirs_leaves.substr(8));
+    std::string x, y;
+    while (a >> x && b >> y) {
+        EXPECT_EQ(x.substr(0, x.find(':')), y.substr(0, y.find(':')));
+        EXPECT_NEAR(std::stod(x.substr(x.find(':') + 1)), std::stod(y.substr(y.find(':') + 1)),
+                    0.002);
+    }
+}
+
+TEST(TreeRunsPeers, BiopythonReadsBootstrapTreesInBothLabelModes) {
+    if (!biopython_present()) GTEST_SKIP() << "Biopython not installed";
+    for (int mode : {1, 2}) {
+        test::AlignedProgram p(random_alignment(6, 60, 31));
+        TempDir dir;
+        Settings& s = p.program.settings;
+        s.boot_ntrials = 50;
+        s.bootstrap_format = mode;
+        std::string phb = dir.file("b.phb"), njb;
+        bootstrap_tree(p.program, phb, njb);
+        const std::string got = splits_of(phb);
+        EXPECT_NE(got.find("leaves: seq1:"), std::string::npos) << got;
+        EXPECT_NE(got.find("seq6:"), std::string::npos) << got;
+        // Three internal edges of an unrooted six-leaf tree, each with its count.
+        std::string leaves;
+        EXPECT_EQ(parse_splits(got, leaves).size(), 3u) << got;
+        EXPECT_NE(got.find(mode == 1 ? "comment: " : "label: "), std::string::npos) << got;
+    }
+}
+
+} // namespace
+} // namespace malvorn
