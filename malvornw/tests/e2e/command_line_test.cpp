@@ -140,4 +140,92 @@ TEST_F(CommandLineRun, RefusalsGiveTheirMessageAndStatusOne) {
     EXPECT_EQ(output_, banner + "\n\nERROR: No input file(s) specified\n\n");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Runs that read a sequence file
+// ---------------------------------------------------------------------------------------------
+
+// The report of the three sequences of three.pir: names padded to 10, lengths in 6 columns.
+const std::string three_listed = "\nSequence 1: alpha" + std::string(12, ' ') + "13 aa" +
+                                 "\nSequence 2: beta" + std::string(13, ' ') + "13 aa" +
+                                 "\nSequence 3: gamma" + std::string(12, ' ') + "11 aa";
+
+bool contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST_F(CommandLineRun, LeadingFileNameIsReadInLowerCase) {
+    copy_fixture("three.pir", "seqs.pir");
+    EXPECT_EQ(run({"SEQS.PIR", "/convert"}), 0) << output_;
+    EXPECT_TRUE(contains(output_, three_listed)) << output_;
+    EXPECT_TRUE(fs::exists(dir_ / "seqs.aln"));
+    // The writer's report stays open; the run ends it with its own line feed.
+    EXPECT_TRUE(ends_with(output_, "[seqs.aln]\n")) << output_;
+}
+
+TEST_F(CommandLineRun, InfileIsReadAsTyped) {
+    copy_fixture("three.pir", "seqs.pir");
+    EXPECT_EQ(run({"/infile=SEQS.PIR", "/convert"}), 1); // no file of that name
+    EXPECT_FALSE(contains(output_, "Sequence 1:"));
+    copy_fixture("three.pir", "Other.PIR");
+    EXPECT_EQ(run({"/infile=Other.PIR", "/convert"}), 0) << output_;
+    EXPECT_TRUE(contains(output_, three_listed));
+}
+
+TEST_F(CommandLineRun, CapitalisedFileIsFoundWhenOnlyItExists) {
+    copy_fixture("three.pir", "Mixed.PIR");
+    EXPECT_EQ(run({"Mixed.PIR", "/convert"}), 0) << output_;
+    EXPECT_TRUE(contains(output_, three_listed));
+}
+
+TEST_F(CommandLineRun, DashAlignFirstIsTheSequenceFile) {
+    copy_fixture("three.pir", "seqs.pir");
+    EXPECT_EQ(run({"-align", "/convert"}), 1);
+    EXPECT_FALSE(contains(output_, "unknown option"));
+    EXPECT_FALSE(contains(output_, "Sequence 1:"));
+    EXPECT_EQ(run({"seqs.pir", "-convert"}), 0) << output_; // later: an option
+}
+
+TEST_F(CommandLineRun, OneSequenceIsTooFew) {
+    copy_fixture("one.pir", "one.pir");
+    EXPECT_EQ(run({"one.pir"}), 1);
+    EXPECT_TRUE(ends_with(output_, "\nNo. of seqs. read = 1. No alignment!\n")) << output_;
+}
+
+TEST_F(CommandLineRun, OutputFormatChoice) {
+    copy_fixture("three.pir", "seqs.pir");
+    struct Case {
+        const char* option;
+        const char* written; // the one alignment file expected
+        bool unknown;        // "Unknown OUTPUT type" printed
+    };
+    const Case cases[] = {
+        {"/output=ph", "seqs.phy", false},  {"/output=gd", "seqs.gde", false},
+        {"/output=pd", "seqs.gde", false},  {"/output=p", "seqs.aln", true},
+        {"/output=GCG", "seqs.msf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        for (const char* f : {"seqs.aln", "seqs.phy", "seqs.gde", "seqs.msf"}) fs::remove(dir_ / f);
+        EXPECT_EQ(run({"seqs.pir", "/convert", c.option}), 0) << output_;
+        EXPECT_EQ(contains(output_, "\nUnknown OUTPUT type: p\n"), c.unknown);
+        for (const char* f : {"seqs.aln", "seqs.phy", "seqs.gde", "seqs.msf"})
+            EXPECT_EQ(fs::exists(dir_ / f), std::string(f) == c.written) << f;
+    }
+}
+
+TEST_F(CommandLineRun, ProfileOptionsNeedTheirProfiles) {
+    copy_fixture("three.pir", "seqs.pir");
+    EXPECT_EQ(run({"seqs.pir", "/usetree1=t.dnd"}), 1);
+    EXPECT_TRUE(contains(output_, "\n\nERROR: Cannot align profiles.  No input file\n\n"));
+    EXPECT_EQ(run({"seqs.pir", "/usetree"}), 1);
+    EXPECT_TRUE(contains(output_, "Error: parameter required for /usetree\n"));
+    EXPECT_EQ(run({"seqs.pir", "/usetree="}), 1);
+    EXPECT_TRUE(
+        contains(output_, "\n\nERROR: Cannot align sequences.  No tree file specified\n\n"));
+}
+
 } // namespace
