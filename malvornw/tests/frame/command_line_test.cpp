@@ -324,7 +324,7 @@ class TypedNames : public ::testing::Test {
 TEST_F(TypedNames, FileToOpenPrefersTheLowerCaseName) {
     const std::string typed = (dir / "Seqs.PIR").string();
     const std::string lower = (dir / "seqs.pir").string();
-    EXPECT_EQ(file_to_open(lower, typed), lower); // neither exists: the specified name
+    EXPECT_EQ(file_to_open(lower, typed), lower); // neither exists: the lower-case name
     make("Seqs.PIR", "x");
     EXPECT_EQ(file_to_open(lower, typed), typed); // only the typed one exists
     make("seqs.pir", "x");
