@@ -182,10 +182,12 @@ struct ParseCursor {
 };
 
 // Parses the member between positions first and last (inclusive, 0-based in text) and
-// returns its node index; the node's length[2] holds the member's length. label is set when
-// the member is a labelled group of a tree with lengths. Throws TreeFormatError.
-int parseElement(ParseCursor& cursor, std::size_t first, std::size_t last,
-                 std::optional<BranchLabel>& label, int depth);
+// returns its node index; the node's length[2] holds the member's length. labelSlot becomes
+// the index in tree.labels of a new label (nodes not yet known) when the member is a labelled
+// group of a tree with lengths, else -1; the caller fills in the nodes. Throws
+// TreeFormatError (groups of one or of more than two members, a ':' without a number,
+// inconsistent lengths, counts that don't fit the tables).
+int parseElement(ParseCursor& cursor, std::size_t first, std::size_t last, int& labelSlot);
 
 // Position of the ')' closing the '(' at text[position], stepping over nested groups; npos
 // when the text ends first. Iterative, O(length).

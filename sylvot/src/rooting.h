@@ -7,8 +7,6 @@
 #include "plot_tree.h"
 #include "viewer_state.h"
 
-#include <cstddef>
-#include <optional>
 #include <string>
 
 namespace sylvot {
@@ -59,17 +57,17 @@ bool handlePlotClick(PlotTree& tree, ViewerState& state, bool isClick, double x,
 // ".ps"), or extension appended when it has no '.'.
 std::string replaceExtension(const std::string& fileName, const std::string& extension);
 
-// Writes the subtree at node into buffer from position p, never reaching limit; returns the
-// position of the last character written, or nothing when it doesn't fit. Leaves are written
-// as their display texts; with lengths every child is followed by ":%.5f"; a group's label
-// follows its ')'.
-std::optional<std::size_t> writeSubtree(const PlotTree& tree, int node, std::string& buffer,
-                                        std::size_t p, std::size_t limit);
+// Appends the subtree at node to out: a leaf as its display text, an internal node as
+// "(" child0 [":%.5f"] "," child1 [":%.5f"] ")" followed by the label of the branch to its
+// slot-2 neighbour. Follows slots 0 and 1 as the last layout left them. Returns false (out
+// then partly written) when the node table doesn't form a tree below node. Cost O(subtree).
+bool writeSubtree(const PlotTree& tree, int node, std::string& out);
 
 // Save Tree: writes the rooted tree (root label after the outermost ')', then ";" and a line
-// feed, doubled '@' written as one) to replaceExtension(treeFileName, ".njr"). Returns the
-// message to show: saved, "Sorry: Not enough memory!" when the text exceeds 1.5 times the
-// text read, or cannot write. The tree is not changed.
+// feed, doubled '@' written as one) to replaceExtension(treeFileName, ".njr"). The text is
+// built without a fixed limit. Returns the message to show: saved, "Sorry: Not enough
+// memory!" when the text can't be built, or cannot write. The tree is not changed. Requires
+// a tree laid out at least once (its display texts hold the leaf names in Show tree mode).
 std::string saveRootedTree(const PlotTree& tree);
 
 } // namespace sylvot
