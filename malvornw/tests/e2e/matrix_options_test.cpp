@@ -67,6 +67,10 @@ TEST_F(MatrixOptionRun, GoodUserFilesOfEveryKindAreAccepted) {
         EXPECT_EQ(run(args), 0) << output_;
         EXPECT_EQ(output_.find("ERROR"), std::string::npos) << output_;
         EXPECT_EQ(output_.find("WARNING"), std::string::npos) << output_;
+        // The conversion went on to write the alignment file after the matrix was read.
+        const std::string input(args, std::string_view(args).find('.'));
+        EXPECT_TRUE(fs::exists(dir_ / (input + ".aln")));
+        fs::remove(dir_ / (input + ".aln"));
     }
 }
 
