@@ -53,7 +53,7 @@ TEST(FormatDetection, FirstLineDecidesInOrder) {
         {"!!AA_MULTIPLE_alignment 1.0", format_unknown}, // not folded: beyond the seventh
         {"!!NA_MULTIPLE_ALIGNMENT 1.0", format_msf},
         {" x.msf  MSF: 12  Type: P  Check: 1 ..", format_msf},
-        {" x.msf  MSF: 12  Check: 1 ..   \t", format_msf}, // blanks after ".." are removed
+        {" x.msf  MSF: 12  Check: 1 ..   \t", format_msf},  // blanks after ".." are removed
         {"Alignment msf: 12  Check: 1 ..", format_unknown}, // "MSF" is case-sensitive here
         {" x.msf  MSF: 12  Check: 1 .", format_unknown},
         {"!!RICH_SEQUENCE 1.0", format_rsf},
