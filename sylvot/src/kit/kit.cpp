@@ -954,7 +954,10 @@ void Kit::drawText(double x, double y, const std::string& text) {
 
 TextExtent Kit::measureText(const std::string& text) const {
     if (impl_->drawing == nullptr) return TextExtent{};
-    const Object& o = *impl_->drawing;
+    return measureText(*impl_->drawing, text);
+}
+
+TextExtent Kit::measureText(const Object& o, const std::string& text) const {
     const Mapping m = mappingOf(*this, o);
     const QFont base = screenFont(getFont(o));
     const QWidget* device = widgetOf(o);

@@ -249,8 +249,10 @@ class Kit {
     // descenders) is at the world point.
     void drawText(double x, double y, const std::string& text);
     // Width, ascent and descent of a formatted text in the painted object's font, in its world
-    // units (also usable outside painting for any plot-window object).
+    // units.
     TextExtent measureText(const std::string& text) const;
+    // The same for a given drawing object, painted or not (its current size and window).
+    TextExtent measureText(const Object& o, const std::string& text) const;
     // The object being painted, or the plot-window object last painted; nullptr before.
     Object* drawingObject() const;
 

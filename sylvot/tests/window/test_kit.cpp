@@ -330,7 +330,7 @@ class TestKit : public QObject {
 
     void messageBoxShowsTheText() {
         QString shown;
-        window_test::whenModal([&](QWidget* w) {
+        window_test::ModalHandler modal1([&](QWidget* w) {
             if (auto* box = qobject_cast<QMessageBox*>(w)) shown = box->text();
             window_test::clickDialogButton(w, QDialogButtonBox::Ok);
         });
@@ -341,7 +341,7 @@ class TestKit : public QObject {
     void promptForText() {
         QString label;
         QString initial;
-        window_test::whenModal([&](QWidget* w) {
+        window_test::ModalHandler modal2([&](QWidget* w) {
             label = w->findChild<QLabel*>()->text();
             auto* field = w->findChild<QLineEdit*>();
             initial = field->text();
@@ -355,7 +355,7 @@ class TestKit : public QObject {
         QVERIFY(typed.has_value());
         QCOMPARE(*typed, std::string("tree.phb"));
 
-        window_test::whenModal(
+        window_test::ModalHandler modal3(
             [](QWidget* w) { window_test::clickDialogButton(w, QDialogButtonBox::Cancel); });
         QVERIFY(!kit->promptText("Type/Find tree file name", ".nj", 99).has_value());
     }
@@ -373,7 +373,7 @@ class TestKit : public QObject {
             return true;
         });
         QCOMPARE(panel.parent(), &dialog);
-        window_test::whenModal([](QWidget* w) {
+        window_test::ModalHandler modal4([](QWidget* w) {
             auto* chooser = w->findChild<QFontDialog*>();
             QFont f("DejaVu Serif");
             f.setPointSizeF(20.0);
@@ -387,7 +387,7 @@ class TestKit : public QObject {
         QCOMPARE(heard.back().size, 20.0);
         QCOMPARE(heard.back().style, std::string("bold"));
 
-        window_test::whenModal(
+        window_test::ModalHandler modal5(
             [](QWidget* w) { window_test::clickDialogButton(w, QDialogButtonBox::Ok); });
         QCOMPARE(kit->runDialogModal(dialog), Reply::Ok);
         QVERIFY(validated);

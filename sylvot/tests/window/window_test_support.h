@@ -1,7 +1,7 @@
 // Helpers shared by the window tests: a headless environment, driving modal dialogs, looking
 // at rendered pixels.
 //
-// Contents: prepareEnvironment, whenModal, clickDialogButton, inkPixels, TempDir helpers.
+// Contents: prepareEnvironment, ModalHandler, clickDialogButton, inkPixels, fixture.
 #pragma once
 
 #include <QAbstractButton>
@@ -32,17 +32,31 @@ inline void prepareEnvironment() {
     }
 }
 
-// Calls act with the next modal dialog as soon as it is up (polling from the event loop, so
-// set this up before the click that opens the dialog). Gives up after about five seconds.
-inline void whenModal(std::function<void(QWidget*)> act, int triesLeft = 500) {
-    QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            act(w);
-        } else if (triesLeft > 0) {
-            whenModal(std::move(act), triesLeft - 1);
-        }
-    });
-}
+// While it lives, answers the next modal dialog: calls act with it as soon as it is up (polled
+// from the event loop, so make the handler before the click that opens the dialog). Answers
+// one dialog only; handled() tells whether one came.
+class ModalHandler {
+  public:
+    explicit ModalHandler(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                timer_.stop();
+                handled_ = true;
+                act_(w);
+            }
+        });
+        timer_.start();
+    }
+    ModalHandler(const ModalHandler&) = delete;
+    ModalHandler& operator=(const ModalHandler&) = delete;
+    bool handled() const { return handled_; }
+
+  private:
+    std::function<void(QWidget*)> act_;
+    QTimer timer_;
+    bool handled_ = false;
+};
 
 // Presses the dialog button with that standard role (Ok or Cancel) inside a modal dialog.
 inline bool clickDialogButton(QWidget* dialog, QDialogButtonBox::StandardButton which) {

@@ -1,0 +1,451 @@
+// Tests of the tree viewer window, headless: start-up with and without a tree, loading
+// failures, the modes and their controls, rerooting and swapping by clicks, Save Tree and
+// Save Plot, Open, the font dialog, zoom and a second tree.
+#include "kit/qt_access.h"
+#include "plot_window.h"
+#include "window_test_support.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using sylvot::Mode;
+using sylvot::PlotWindow;
+using sylvot::kit::widgetOf;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The command line of one run; the words must outlive the window.
+struct CommandLine {
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+    int argc = 0;
+    explicit CommandLine(std::vector<std::string> w) : words(std::move(w)) {
+        for (auto& s : words) pointers.push_back(s.data());
+        pointers.push_back(nullptr);
+        argc = static_cast<int>(words.size());
+    }
+};
+
+} // namespace
+
+class TestPlotWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString startDir;
+    std::unique_ptr<CommandLine> line;
+    std::unique_ptr<PlotWindow> app;
+
+    // Starts the program in the test's own directory (fixtures copied in) with these
+    // arguments after the program's name.
+    PlotWindow& start(std::vector<std::string> args) {
+        args.insert(args.begin(), "sylvot");
+        line = std::make_unique<CommandLine>(args);
+        app = std::make_unique<PlotWindow>(line->argc, line->pointers.data());
+        app->start();
+        return *app;
+    }
+
+    QWidget* widget(const char* name) {
+        sylvot::kit::Object* o = app->kit().find(name);
+        return o != nullptr ? widgetOf(*o) : nullptr;
+    }
+    bool shown(const char* name) { return widget(name)->isVisible(); }
+
+    void chooseMode(const char* choice) {
+        auto* b = widget("option_buttons")->findChild<QRadioButton*>(choice);
+        QVERIFY(b != nullptr);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        QCOMPARE(app->kit().getText(*app->kit().find("option_buttons"), "current value"),
+                 std::string(choice));
+    }
+
+    // Clicks the plot window at a world point.
+    void clickWorld(double x, double y) {
+        const sylvot::kit::PixelPoint p = app->kit().worldToPixel(x, y);
+        QTest::mouseClick(widgetOf(app->plotWindow()), Qt::LeftButton, {}, QPoint(p.x, p.y));
+    }
+
+    // Clicks the marker of a node (number = index + 1) where the last drawing put it.
+    bool clickNode(int nodeNumber) {
+        for (const sylvot::ClickTarget& t : app->tree().clickTargets) {
+            if (t.nodeNumber == nodeNumber) {
+                clickWorld(t.x, t.y);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Presses a button and answers the message box it shows; returns the message ("" when
+    // none came).
+    QString pressAndReadMessage(const char* button) {
+        QString text;
+        window_test::ModalHandler modal([&text](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) text = box->text();
+            window_test::clickDialogButton(w, QDialogButtonBox::Ok);
+        });
+        QTest::mouseClick(widget(button), Qt::LeftButton);
+        return text;
+    }
+
+    // Save Tree (in Show tree mode); returns the file written.
+    std::string saveTree(const char* treeFile, const char* njrFile) {
+        const QString message = pressAndReadMessage("Save Tree");
+        if (message != QString("Rooted tree is now in file %1").arg(njrFile)) {
+            qWarning("unexpected message for %s: %s", treeFile, qPrintable(message));
+            return "";
+        }
+        return readFile(njrFile);
+    }
+
+  private slots:
+    void init() {
+        startDir = QDir::currentPath();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        for (const char* f : {"lengths.ph", "nolengths.dnd", "prot20.ph"})
+            QVERIFY(QFile::copy(QString::fromStdString(window_test::fixture(f)), dir->filePath(f)));
+        QDir::setCurrent(dir->path());
+    }
+    void cleanup() {
+        app.reset();
+        line.reset();
+        QDir::setCurrent(startDir);
+        dir.reset();
+    }
+
+    // ---- start-up -------------------------------------------------------------------------
+
+    void startWithoutTree() {
+        PlotWindow& w = start({});
+        QVERIFY(!w.kit().closed());
+        QCOMPARE(w.kit().getText(w.plotWindow(), "treename"), std::string());
+        for (const char* name : {"Open", "Save Plot", "Save Tree", "Exit", "Tree font", "Reduce",
+                                 "Magnify", "Fit to window", "v_tree_scroll", "option_buttons"})
+            QVERIFY2(shown(name), name);
+        QVERIFY(!shown("Branch lengths"));
+        QVERIFY(!shown("can click"));
+        // The plot window is empty: only its frame is drawn.
+        QWidget* plot = widgetOf(w.plotWindow());
+        QCOMPARE(window_test::inkPixels(
+                     plot->grab().toImage().copy(plot->rect().adjusted(2, 2, -2, -2))),
+                 0);
+
+        // Saving does nothing: no message, no file.
+        QCOMPARE(pressAndReadMessage("Save Plot"), QString());
+        QCOMPARE(pressAndReadMessage("Save Tree"), QString());
+        QVERIFY(QDir(dir->path()).entryList({"*.ps", "*.njr"}).isEmpty());
+
+        // Clicks do nothing in any mode.
+        chooseMode(sylvot::choiceNewOutgroup);
+        clickWorld(0.5, 0.5);
+        QVERIFY(!w.tree().loaded());
+        chooseMode(sylvot::choiceShowTree);
+
+        // Zoom only changes the visible area.
+        QTest::mouseClick(widget("Magnify"), Qt::LeftButton);
+        sylvot::kit::WorldRect r = w.kit().getWindow(w.plotWindow());
+        QCOMPARE(r.y1, 0.5 - 0.5 / 1.5);
+        QCOMPARE(r.y2, 0.5 + 0.5 / 1.5);
+        QCOMPARE(r.x1, 0.0);
+        QCOMPARE(r.x2, 1.0);
+        QTest::mouseClick(widget("Fit to window"), Qt::LeftButton);
+        r = w.kit().getWindow(w.plotWindow());
+        QCOMPARE(r.y1, 0.0);
+        QCOMPARE(r.y2, 1.0);
+        QVERIFY(!w.kit().closed());
+    }
+
+    void startWithTree() {
+        PlotWindow& w = start({"prot20.ph"});
+        QVERIFY(!w.kit().closed());
+        QVERIFY(w.tree().loaded());
+        QCOMPARE(w.tree().N, 19);
+        QCOMPARE(w.kit().getText(w.plotWindow(), "treename"), std::string("prot20.ph"));
+        QVERIFY(sylvot::kit::applicationWindow(w.kit())->windowTitle().contains("prot20.ph"));
+        QVERIFY(shown("Branch lengths"));
+        QVERIFY(!w.state().needsLayout);
+        // Laid out and drawn: one click target per node, and the names are really drawn.
+        QCOMPARE(w.tree().clickTargets.size(), std::size_t(19));
+        QWidget* plot = widgetOf(w.plotWindow());
+        QVERIFY(window_test::inkPixels(plot->grab().toImage()) > 2000);
+
+        // A tree without lengths has no Branch lengths control.
+        app.reset();
+        PlotWindow& w2 = start({"nolengths.dnd"});
+        QVERIFY(w2.tree().loaded());
+        QVERIFY(!shown("Branch lengths"));
+    }
+
+    void loadingFailuresEndTheProgram() {
+        struct Case {
+            const char* file;
+            const char* content; // nullptr: the file does not exist
+            const char* message;
+        };
+        const std::vector<Case> cases = {
+            {"missing.ph", nullptr, "Tree file not found."},
+            {"two.ph", "(a,b);", "Tree should contain at least 3 elements."},
+            {"text.ph", "not a tree", "Contenu du fichier incorrect."},
+        };
+        for (const Case& c : cases) {
+            if (c.content != nullptr) std::ofstream(c.file) << c.content;
+            QString shown;
+            window_test::ModalHandler modal([&shown](QWidget* w) {
+                if (auto* box = qobject_cast<QMessageBox*>(w)) shown = box->text();
+                window_test::clickDialogButton(w, QDialogButtonBox::Ok);
+            });
+            PlotWindow& w = start({c.file});
+            QCOMPARE(shown, QString(c.message));
+            QVERIFY2(w.kit().closed(), c.file);
+            QCOMPARE(w.run(), 0);
+            app.reset();
+        }
+    }
+
+    // ---- modes ----------------------------------------------------------------------------
+
+    void modesShowAndHideControls() {
+        PlotWindow& w = start({"lengths.ph"});
+        // Show the lengths first: a clicking mode must clear them.
+        QTest::mouseClick(widget("Branch lengths"), Qt::LeftButton, {}, QPoint(8, 10));
+        QVERIFY(w.state().showBranchLengths);
+
+        struct Row {
+            const char* choice;
+            Mode mode;
+            bool clicking;
+        };
+        for (const Row& r : {Row{sylvot::choiceNewOutgroup, Mode::NewOutgroup, true},
+                             Row{sylvot::choiceShowTree, Mode::ShowTree, false},
+                             Row{sylvot::choiceSwapNodes, Mode::SwapNodes, true},
+                             Row{sylvot::choiceShowTree, Mode::ShowTree, false}}) {
+            chooseMode(r.choice);
+            QVERIFY(w.state().mode == r.mode);
+            QCOMPARE(w.state().swapRequest, 0);
+            QCOMPARE(shown("can click"), r.clicking);
+            for (const char* name : {"Open", "Save Plot", "Save Tree", "Branch lengths"})
+                QVERIFY2(shown(name) == !r.clicking, name);
+            for (const char* name : {"Exit", "Tree font", "Magnify", "Reduce", "Fit to window",
+                                     "v_tree_scroll", "option_buttons"})
+                QVERIFY2(shown(name), name);
+            // Lengths stay off once a clicking mode has cleared them.
+            QVERIFY(!w.state().showBranchLengths);
+            QVERIFY(!qobject_cast<QCheckBox*>(widget("Branch lengths"))->isChecked());
+        }
+    }
+
+    // ---- clicks, rerooting, swapping, Save Tree --------------------------------------------
+
+    void newOutgroupClickReroots() {
+        PlotWindow& w = start({"lengths.ph"});
+        // Unchanged, the tree is saved as read (every length with five decimals).
+        QCOMPARE(saveTree("lengths.ph", "lengths.njr"),
+                 std::string("((a:1.00000,b:1.00000):1.00000,c:2.00000);\n"));
+
+        chooseMode(sylvot::choiceNewOutgroup);
+        // Far from every marker (more than half a text height): nothing happens.
+        const double tol = w.tree().textHeight / 2;
+        const double fx = 0.5, fy = 0.97;
+        for (const sylvot::ClickTarget& t : w.tree().clickTargets)
+            QVERIFY(std::abs(t.x - fx) > tol || std::abs(t.y - fy) > tol);
+        clickWorld(fx, fy);
+        QCOMPARE(w.tree().rootNodeIndex, 4);
+        QVERIFY(!w.state().needsLayout);
+
+        // The root's own marker (number 2N + 1 = 5) changes nothing.
+        QVERIFY(clickNode(5));
+        QCOMPARE(w.tree().rootNodeIndex, 4);
+
+        // Leaf a (number 1): the root moves onto a's branch of length 1. The other side has
+        // mean depth ((0 + 1) + (0 + 3)) / 2 = 2, so t = (1 + 2 - 0) / 2 = 1.5, clamped to 0.95:
+        // a gets 0.95, the rest 0.05; the old root branch (1 + 2) now joins (a,b)'s node to c.
+        QVERIFY(clickNode(1));
+        QCOMPARE(w.tree().rootNodeIndex, 0);
+        chooseMode(sylvot::choiceShowTree);
+        QCOMPARE(saveTree("lengths.ph", "lengths.njr"),
+                 std::string("(a:0.95000,(b:1.00000,c:3.00000):0.05000);\n"));
+    }
+
+    void swapNodesTwiceRestores() {
+        PlotWindow& w = start({"lengths.ph"});
+        chooseMode(sylvot::choiceSwapNodes);
+        QVERIFY(clickNode(5)); // the root: its two subtrees change places
+        QCOMPARE(w.state().swapRequest, 4);
+        chooseMode(sylvot::choiceShowTree);
+        QCOMPARE(saveTree("lengths.ph", "lengths.njr"),
+                 std::string("(c:2.00000,(a:1.00000,b:1.00000):1.00000);\n"));
+
+        // Twice more on the root: back to the first order, and on again.
+        chooseMode(sylvot::choiceSwapNodes);
+        QVERIFY(clickNode(5));
+        QVERIFY(clickNode(5));
+        chooseMode(sylvot::choiceShowTree);
+        QCOMPARE(saveTree("lengths.ph", "lengths.njr"),
+                 std::string("(c:2.00000,(a:1.00000,b:1.00000):1.00000);\n"));
+
+        // Twice on the node of (a,b): a and b change places and back.
+        chooseMode(sylvot::choiceSwapNodes);
+        QVERIFY(clickNode(4)); // (a,b)
+        QVERIFY(clickNode(4));
+        QCOMPARE(w.state().swapRequest, 3);
+        chooseMode(sylvot::choiceShowTree);
+        QCOMPARE(saveTree("lengths.ph", "lengths.njr"),
+                 std::string("(c:2.00000,(a:1.00000,b:1.00000):1.00000);\n"));
+    }
+
+    void saveTreeWithoutLengths() {
+        start({"nolengths.dnd"});
+        QCOMPARE(saveTree("nolengths.dnd", "nolengths.njr"), std::string("((a,b),(c,d));\n"));
+    }
+
+    // ---- Save Plot ------------------------------------------------------------------------
+
+    void savePlotUsesTheCurrentFont() {
+        PlotWindow& w = start({"lengths.ph"});
+        QCOMPARE(pressAndReadMessage("Save Plot"),
+                 QString("Tree plot is now in PostScript file lengths.ps"));
+        std::string ps = readFile("lengths.ps");
+        QVERIFY(ps.rfind("%!\n", 0) == 0);
+        QVERIFY(ps.find("/basefont /Helvetica findfont 14 scalefont def\n") != std::string::npos);
+        QVERIFY(ps.find("0 736 moveto\n(lengths.ph) show\n") != std::string::npos);
+        QVERIFY(w.state().needsLayout);
+        QVERIFY(!w.state().postScriptMode);
+
+        w.kit().setFont(w.plotWindow(), "font", sylvot::kit::FontSpec{"times", "bold", 12.0});
+        QCOMPARE(pressAndReadMessage("Save Plot"),
+                 QString("Tree plot is now in PostScript file lengths.ps"));
+        ps = readFile("lengths.ps");
+        QVERIFY(ps.find("/basefont /Times-Bold findfont 12 scalefont def\n") != std::string::npos);
+    }
+
+    // ---- Open -----------------------------------------------------------------------------
+
+    void openThenCancelEnds() {
+        PlotWindow& w = start({"lengths.ph"});
+        QString prompt;
+        window_test::ModalHandler modal([&prompt](QWidget* d) {
+            prompt = d->findChild<QLabel*>()->text();
+            window_test::clickDialogButton(d, QDialogButtonBox::Cancel);
+        });
+        QTest::mouseClick(widget("Open"), Qt::LeftButton);
+        QCOMPARE(prompt, QString("Type/Find tree file name"));
+        QVERIFY(w.kit().closed());
+        QCOMPARE(w.run(), 0);
+    }
+
+    void secondTreeWhileZoomedShowsUnzoomed() {
+        PlotWindow& w = start({"lengths.ph"});
+        QTest::mouseClick(widget("Magnify"), Qt::LeftButton);
+        QTest::mouseClick(widget("Magnify"), Qt::LeftButton);
+        auto* bar = qobject_cast<QScrollBar*>(widget("v_tree_scroll"));
+        bar->setValue(bar->maximum() / 4); // scrolled up to 0.75
+        const double scrolled = w.kit().getReal(*w.kit().find("v_tree_scroll"), "current value");
+        QCOMPARE(scrolled, 0.75);
+        QVERIFY(w.kit().getWindow(w.plotWindow()).y2 > 0.9);
+        QVERIFY(w.kit().getWindow(w.plotWindow()).y1 > 0.5);
+
+        QString initial;
+        window_test::ModalHandler modal([&initial](QWidget* d) {
+            auto* field = d->findChild<QLineEdit*>();
+            initial = field->text();
+            field->setText("prot20.ph");
+            window_test::clickDialogButton(d, QDialogButtonBox::Ok);
+        });
+        QTest::mouseClick(widget("Open"), Qt::LeftButton);
+        QCOMPARE(initial, QString(".nj"));
+        QVERIFY(!w.kit().closed());
+        QCOMPARE(w.tree().N, 19);
+        QCOMPARE(w.kit().getText(w.plotWindow(), "treename"), std::string("prot20.ph"));
+        const sylvot::kit::WorldRect r = w.kit().getWindow(w.plotWindow());
+        QCOMPARE(r.y1, 0.0);
+        QCOMPARE(r.y2, 1.0);
+        // The scroll control keeps its last value.
+        QCOMPARE(w.kit().getReal(*w.kit().find("v_tree_scroll"), "current value"), scrolled);
+    }
+
+    // ---- font dialog ----------------------------------------------------------------------
+
+    void fontDialogFollowsAndCancelRestores() {
+        PlotWindow& w = start({"lengths.ph"});
+        const sylvot::kit::FontSpec before = w.kit().getFont(w.plotWindow());
+        QCOMPARE(before.family, std::string("Helvetica"));
+        QCOMPARE(before.size, 14.0);
+
+        std::vector<sylvot::kit::FontSpec> followed;
+        auto tryFonts = [&](QDialogButtonBox::StandardButton answer) {
+            return [&, answer](QWidget* d) {
+                auto* chooser = d->findChild<QFontDialog*>();
+                for (auto [family, size] :
+                     {std::pair{"DejaVu Serif", 20.0}, std::pair{"DejaVu Sans Mono", 9.0}}) {
+                    QFont f(family);
+                    f.setPointSizeF(size);
+                    chooser->setCurrentFont(f);
+                    followed.push_back(w.kit().getFont(w.plotWindow()));
+                }
+                window_test::clickDialogButton(d, answer);
+            };
+        };
+        {
+            window_test::ModalHandler modal(tryFonts(QDialogButtonBox::Cancel));
+            QTest::mouseClick(widget("Tree font"), Qt::LeftButton);
+            QVERIFY(modal.handled());
+        }
+        QCOMPARE(followed.size(), std::size_t(2));
+        QCOMPARE(followed[0].size, 20.0);
+        QCOMPARE(followed[1].size, 9.0);
+        QVERIFY(followed[0].family != followed[1].family);
+        QVERIFY(w.kit().getFont(w.plotWindow()) == before);
+        QVERIFY(w.kit().find("font dialog") == nullptr);
+
+        followed.clear();
+        {
+            window_test::ModalHandler modal(tryFonts(QDialogButtonBox::Ok));
+            QTest::mouseClick(widget("Tree font"), Qt::LeftButton);
+        }
+        QCOMPARE(w.kit().getFont(w.plotWindow()).size, 9.0);
+        QVERIFY(!w.kit().closed());
+    }
+
+    // ---- Exit -----------------------------------------------------------------------------
+
+    void exitEndsWithStatusZero() {
+        PlotWindow& w = start({"lengths.ph"});
+        QTimer::singleShot(0, [this] { QTest::mouseClick(widget("Exit"), Qt::LeftButton); });
+        QCOMPARE(w.run(), 0);
+        QVERIFY(w.kit().closed());
+    }
+};
+
+int main(int argc, char** argv) {
+    window_test::prepareEnvironment();
+    QApplication app(argc, argv);
+    TestPlotWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_plot_window.moc"
