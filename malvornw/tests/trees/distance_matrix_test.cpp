@@ -1,0 +1,264 @@
+// Distances from an alignment: counts, corrections, saturation, gap and ambiguity rules, and the
+// report lines, on small aligned fixtures counted by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "aligned_store.h"
+#include "frame/residue_codes.h"
+#include "trees/distance_matrix.h"
+
+namespace malvorn {
+namespace {
+
+using test::AlignedProgram;
+
+int code(char c) {
+    return res_index(amino_acid_codes, c);
+}
+
+// A FILE* that collects what is written into a string.
+class MemoryFile {
+  public:
+    MemoryFile() : file_(open_memstream(&buffer_, &size_)) {}
+    ~MemoryFile() {
+        if (file_) std::fclose(file_);
+        std::free(buffer_);
+    }
+    std::FILE* get() { return file_; }
+    std::string text() {
+        std::fflush(file_);
+        return std::string(buffer_, size_);
+    }
+
+  private:
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_;
+};
+
+struct PairCase {
+    std::string a, b;
+    DistanceSettings opts;
+    double distance;
+    bool saturated;
+};
+
+double dna_pair(const std::string& a, const std::string& b, const DistanceSettings& opts,
+                int* saturated = nullptr, std::string* console = nullptr) {
+    AlignedProgram t({{"a", a}, {"b", b}}, true);
+    auto& store = t.program.store;
+    const int sat = dna_distance_matrix(store, 1, 2, identity_positions(store.seqlen_array[1]),
+                                        opts, store.tmat, t.console, nullptr, false);
+    if (saturated) *saturated = sat;
+    if (console) *console = t.out.str();
+    EXPECT_DOUBLE_EQ(store.tmat[1][2], store.tmat[2][1]);
+    return store.tmat[1][2];
+}
+
+double prot_pair(const std::string& a, const std::string& b, const DistanceSettings& opts,
+                 int* saturated = nullptr) {
+    AlignedProgram t({{"a", a}, {"b", b}});
+    auto& store = t.program.store;
+    const int sat = prot_distance_matrix(store, 1, 2, identity_positions(store.seqlen_array[1]),
+                                         opts, store.tmat, nullptr, false);
+    if (saturated) *saturated = sat;
+    EXPECT_EQ(t.out.str(), ""); // protein pairs never warn
+    return store.tmat[1][2];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Residues and columns
+// ---------------------------------------------------------------------------------------------
+
+TEST(DistanceResidues, TransitionsAndAmbiguities) {
+    EXPECT_TRUE(transition(code('A'), code('G')));
+    EXPECT_TRUE(transition(code('G'), code('A')));
+    EXPECT_TRUE(transition(code('C'), code('T')));
+    EXPECT_TRUE(transition(code('T'), code('C')));
+    EXPECT_FALSE(transition(code('C'), code('U'))); // U is not T
+    EXPECT_FALSE(transition(code('A'), code('T')));
+    EXPECT_FALSE(transition(code('A'), code('A')));
+    for (char c : std::string("ACGTU")) EXPECT_FALSE(is_ambiguity(code(c), false)) << c;
+    for (char c : std::string("NRYBX")) {
+        EXPECT_TRUE(is_ambiguity(code(c), false)) << c;
+        EXPECT_FALSE(is_ambiguity(code(c), true)) << c;
+    }
+}
+
+TEST(DistanceResidues, GapColumnsOfTheRange) {
+    AlignedProgram t({{"a", "AC-GT"}, {"b", "ACGG-"}, {"c", "-CGGT"}});
+    const std::vector<char> all = tree_gap_delete(t.program.store, 1, 3);
+    EXPECT_EQ(all, (std::vector<char>{0, 1, 0, 1, 0, 1}));
+    // Only sequences 2 and 3.
+    EXPECT_EQ(tree_gap_delete(t.program.store, 2, 3), (std::vector<char>{0, 1, 0, 0, 0, 1}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nucleic acid
+// ---------------------------------------------------------------------------------------------
+
+TEST(DistanceDna, CountsAndKimuraCorrection) {
+    const DistanceSettings plain{}, kimura{false, true, false}, amb{false, false, true};
+    // A->G at 1 (transition), A->T at 9 (transversion): e 10, p = q = 0.1.
+    const std::string a = "ACGTACGTAC", b = "GCGTACGTTC";
+    const PairCase cases[] = {
+        {a, b, plain, 0.2, false},
+        // 0.5 ln(1 / 0.7) + 0.25 ln(1 / 0.8)
+        {a, b, kimura, 0.23412335979791865, false},
+        // The gap (column 5) and the N (column 9) leave 8 identical sites.
+        {a, "ACGT-CGTNC", plain, 0.0, false},
+        // With ambiguities the N counts as a transversion: 1 of 9.
+        {a, "ACGT-CGTNC", amb, 1.0 / 9.0, false},
+        // U against T is a transversion: 1 of 4.
+        {"ACGU", "ACGT", plain, 0.25, false},
+        // p = q = 0.5: 1 - 2p - q < 0.
+        {"AAAA", "GGTT", kimura, 3.5, true},
+        // 2p + q = 1 exactly.
+        {"AAAA", "GGAA", kimura, 3.5, true},
+        // q = 0.5 exactly.
+        {"AAAA", "TTAA", kimura, 3.5, true},
+        // Just below: p = 0.25, q = 0.25: a = 4, b = 2.
+        {"AAAA", "GTAA", kimura, 0.5 * std::log(4.0) + 0.25 * std::log(2.0), false},
+    };
+    for (const PairCase& c : cases) {
+        int saturated = -1;
+        EXPECT_NEAR(dna_pair(c.a, c.b, c.opts, &saturated), c.distance, 1e-12)
+            << c.a << " / " << c.b;
+        EXPECT_EQ(saturated, c.saturated ? 1 : 0) << c.a << " / " << c.b;
+    }
+}
+
+TEST(DistanceDna, TossgapsLeavesOutEveryGappedColumnOfTheRange) {
+    AlignedProgram t({{"a", "ACGTACGTAC"}, {"b", "GCGTACGTTC"}, {"c", "ACGT-CGTAC"}}, true);
+    auto& store = t.program.store;
+    DistanceSettings opts;
+    opts.tossgaps = true;
+    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat, t.console, nullptr,
+                        false);
+    EXPECT_DOUBLE_EQ(store.tmat[1][2], 2.0 / 9.0); // column 5 left out for this pair too
+    opts.tossgaps = false;
+    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat, t.console, nullptr,
+                        false);
+    EXPECT_DOUBLE_EQ(store.tmat[1][2], 2.0 / 10.0);
+}
+
+TEST(DistanceDna, NonOverlappingPairsWarnAndGetZero) {
+    for (bool kimura : {false, true}) {
+        std::string console;
+        DistanceSettings opts;
+        opts.kimura = kimura;
+        EXPECT_DOUBLE_EQ(dna_pair("AC--", "--GT", opts, nullptr, &console), 0.0);
+        EXPECT_EQ(console, "\n WARNING: sequences 1 and 2 are non-overlapping\n");
+    }
+}
+
+TEST(DistanceDna, BootstrapColumnsAndARangeInsideTheStore) {
+    AlignedProgram t({{"x", "TTTT"}, {"a", "ACGT"}, {"b", "GCGT"}}, true);
+    auto& store = t.program.store;
+    // Column 1 drawn three times, column 2 once: 3 transitions of 4 sites.
+    const std::vector<int> positions = {0, 1, 1, 2, 1};
+    dna_distance_matrix(store, 2, 3, positions, DistanceSettings{}, store.tmat, t.console, nullptr,
+                        false);
+    EXPECT_DOUBLE_EQ(store.tmat[1][2], 0.75); // written at range positions
+}
+
+TEST(DistanceDna, ReportHeaderAndPairLines) {
+    AlignedProgram t({{"a", "ACGTACGTAC"}, {"b", "GCGTACGTTC"}}, true);
+    auto& store = t.program.store;
+    MemoryFile report;
+    DistanceSettings opts{true, true, false};
+    dna_distance_matrix(store, 1, 2, identity_positions(10), opts, store.tmat, t.console,
+                        report.get(), true);
+    EXPECT_EQ(report.text(),
+              "\n"
+              "\n DIST   = percentage divergence (/100)"
+              "\n p      = rate of transition (A <-> G; C <-> T)"
+              "\n q      = rate of transversion"
+              "\n Length = number of sites used in comparison"
+              "\n"
+              "\n All sites with gaps (in any sequence) deleted!"
+              "\n"
+              "\n Distances corrected by Kimura's 2 parameter model:"
+              "\n\n Kimura, M. (1980) A simple method for estimating evolutionary rates of base"
+              "\n substitutions through comparative studies of nucleotide sequences."
+              "\n J. Mol. Evol., 16, 111-120."
+              "\n\n"
+              "   1 vs.   2:  DIST =  0.2341; p = 0.1000; q = 0.1000; length =     10\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Protein
+// ---------------------------------------------------------------------------------------------
+
+TEST(DistanceProtein, ObservedAndCorrectedDistances) {
+    const DistanceSettings plain{}, kimura{false, true, false};
+    auto differing = [](int same, int different) {
+        return std::make_pair(std::string(static_cast<std::size_t>(same + different), 'A'),
+                              std::string(static_cast<std::size_t>(same), 'A') +
+                                  std::string(static_cast<std::size_t>(different), 'W'));
+    };
+    struct Case {
+        int same, different;
+        DistanceSettings opts;
+        double distance;
+        bool saturated;
+    } cases[] = {
+        {9, 1, plain, 0.1, false},
+        {9, 1, kimura, 0.10758521067993743, false}, // -ln(1 - 0.1 - 0.01 / 5)
+        {10, 0, kimura, 0.0, false},
+        {1, 3, kimura, 1.95, false},  // 0.75: the first table entry
+        {1, 4, kimura, 2.46, false},  // 0.80: entry 50
+        {7, 93, kimura, 9.88, false}, // 0.93: the last entry
+        {1, 14, kimura, 10.0, true},  // above 0.93
+        {1, 14, plain, 14.0 / 15.0, false},
+    };
+    for (const Case& c : cases) {
+        const auto [a, b] = differing(c.same, c.different);
+        int saturated = -1;
+        EXPECT_NEAR(prot_pair(a, b, c.opts, &saturated), c.distance, 1e-12)
+            << c.same << "/" << c.different;
+        EXPECT_EQ(saturated, c.saturated ? 1 : 0);
+    }
+}
+
+TEST(DistanceProtein, GapsAndNonOverlappingPairs) {
+    EXPECT_DOUBLE_EQ(prot_pair("AC-DW", "ACKD-", DistanceSettings{}), 0.0);
+    EXPECT_DOUBLE_EQ(prot_pair("AC--", "--DE", DistanceSettings{}), 0.0);
+    EXPECT_DOUBLE_EQ(prot_pair("ACKDW", "AC-DE", DistanceSettings{}), 0.25);
+}
+
+TEST(DistanceProtein, ReportHeaderAndPairLines) {
+    AlignedProgram t({{"a", "ACDEFGHIKL"}, {"b", "ACDEFGHIKW"}, {"c", "ACDEFGHIKW"}});
+    auto& store = t.program.store;
+    MemoryFile report;
+    prot_distance_matrix(store, 1, 3, identity_positions(10), DistanceSettings{true, true, false},
+                         store.tmat, report.get(), true);
+    EXPECT_EQ(report.text(), "\n"
+                             "\n DIST   = percentage divergence (/100)"
+                             "\n Length = number of sites used in comparison"
+                             "\n\n"
+                             "\n All sites with gaps (in any sequence) deleted"
+                             "\n"
+                             "\n Distances up tp 0.75 corrected by Kimura's empirical method:"
+                             "\n\n Kimura, M. (1983) The Neutral Theory of Molecular Evolution."
+                             "\n Page 75. Cambridge University Press, Cambridge, England."
+                             "\n\n"
+                             "   1 vs.   2  DIST = 0.1076;  length =     10\n"
+                             "   1 vs.   3  DIST = 0.1076;  length =     10\n"
+                             "   2 vs.   3  DIST = 0.0000;  length =     10\n");
+}
+
+TEST(DistanceProtein, ConversionTableBounds) {
+    const std::vector<int>& t = dayhoff_pams();
+    ASSERT_EQ(t.size(), 181u);
+    EXPECT_EQ(t.front(), 195);
+    EXPECT_EQ(t[50], 246);
+    EXPECT_EQ(t.back(), 988);
+}
+
+} // namespace
+} // namespace malvorn

@@ -1,0 +1,60 @@
+// The guide tree file: two sequences with half the distance and a line feed, more sequences
+// through neighbour-joining, a range inside the store.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "aligned_store.h"
+#include "trees/guide_tree.h"
+
+namespace malvorn {
+namespace {
+
+using test::AlignedProgram;
+
+std::string guide_tree_text(AlignedProgram& t, int first, int n) {
+    char name[] = "/tmp/malvorn_dndXXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return "";
+    close(fd);
+    guide_tree(t.program, open_file(name, "w"), first, n);
+    std::ifstream in(name);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::remove(name);
+    return all.str();
+}
+
+TEST(GuideTree, TwoSequencesHalfTheDistanceInSinglePrecision) {
+    AlignedProgram t({{"first", "A"}, {"second", "A"}});
+    t.program.store.tmat[1][2] = t.program.store.tmat[2][1] = 0.3;
+    EXPECT_EQ(guide_tree_text(t, 1, 2), "(first:0.15000,second:0.15000);\n");
+    // 1.5e-05 rounds up in double precision, down in single.
+    t.program.store.tmat[1][2] = t.program.store.tmat[2][1] = 3e-05;
+    EXPECT_EQ(guide_tree_text(t, 1, 2), "(first:0.00001,second:0.00001);\n");
+}
+
+TEST(GuideTree, FourSequencesOfARangeInsideTheStore) {
+    AlignedProgram t({{"x", "A"}, {"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
+    auto& tmat = t.program.store.tmat;
+    const double upper[] = {0.2, 0.5, 0.6, 0.5, 0.6, 0.5};
+    int k = 0;
+    for (int i = 2; i <= 5; ++i)
+        for (int j = i + 1; j <= 5; ++j)
+            tmat[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                tmat[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = upper[k++];
+    EXPECT_EQ(guide_tree_text(t, 2, 4), "(\n"
+                                        "(\n"
+                                        "A:0.10000,\n"
+                                        "B:0.10000)\n"
+                                        ":0.20000,\n"
+                                        "C:0.20000,\n"
+                                        "D:0.30000);\n");
+}
+
+} // namespace
+} // namespace malvorn

@@ -1,0 +1,313 @@
+// Neighbour-joining: agreement with PHYLIP neighbor on random matrices, the tie rule, zero
+// distance joins, branch rounding, the trichotomy and the report lines.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "trees/nj_tree.h"
+
+namespace malvorn {
+namespace {
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+DistanceTable table_of(int n, const std::vector<double>& upper) {
+    DistanceTable d(at(n) + 1, std::vector<double>(at(n) + 1, 0.0));
+    std::size_t k = 0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j) d[at(i)][at(j)] = d[at(j)][at(i)] = upper[k++];
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splits: each edge of an unrooted tree as the set of leaves on the side without leaf 1
+// ---------------------------------------------------------------------------------------------
+
+using Split = std::string; // one character per leaf 1..n: '1' on the far side
+using SplitLengths = std::map<Split, double>;
+
+Split normalised(std::vector<char> side) {
+    if (side[1]) // use the side without leaf 1
+        for (std::size_t k = 1; k < side.size(); ++k) side[k] = !side[k];
+    std::string s;
+    for (std::size_t k = 1; k < side.size(); ++k) s += side[k] ? '1' : '0';
+    return s;
+}
+
+SplitLengths our_splits(const NjTree& tree) {
+    const int n = tree.n;
+    // Leaves below the node each position stands for.
+    std::vector<std::vector<char>> below(at(n) + 1, std::vector<char>(at(n) + 1, 0));
+    for (int i = 1; i <= n; ++i) below[at(i)][at(i)] = 1;
+    SplitLengths splits;
+    for (const NjCycle& c : tree.cycles) {
+        splits[normalised(below[at(c.mini)])] = c.bi;
+        splits[normalised(below[at(c.minj)])] = c.bj;
+        for (int k = 1; k <= n; ++k)
+            if (below[at(c.minj)][at(k)]) below[at(c.mini)][at(k)] = 1;
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        splits[normalised(below[at(tree.last_positions[k])])] = tree.last_branches[k];
+    return splits;
+}
+
+// A bracketed tree with leaves named S1..Sn.
+struct NewickParser {
+    const std::string& text;
+    int n;
+    std::size_t pos = 0;
+    SplitLengths splits;
+
+    std::vector<char> node() {
+        std::vector<char> side(at(n) + 1, 0);
+        if (text[pos] == '(') {
+            ++pos;
+            for (;;) {
+                const std::vector<char> child = node();
+                for (int k = 1; k <= n; ++k)
+                    if (child[at(k)]) side[at(k)] = 1;
+                if (text[pos] == ',') {
+                    ++pos;
+                    continue;
+                }
+                ++pos; // ')'
+                break;
+            }
+        } else {
+            std::size_t end = text.find_first_of(":,)", pos);
+            const int leaf = std::atoi(text.substr(pos + 1, end - pos - 1).c_str());
+            side[at(leaf)] = 1;
+            pos = end;
+        }
+        if (text[pos] == ':') {
+            std::size_t end = text.find_first_of(",);", pos);
+            splits[normalised(side)] = std::atof(text.substr(pos + 1, end - pos - 1).c_str());
+            pos = end;
+        }
+        return side;
+    }
+};
+
+// Runs PHYLIP neighbor on the matrix; empty when it is not installed or fails.
+std::string phylip_neighbor_tree(const DistanceTable& d, int n) {
+    const char* program = "/usr/lib/phylip/bin/neighbor";
+    if (access(program, X_OK) != 0) return "";
+    char dir[] = "/tmp/malvorn_njXXXXXX";
+    if (!mkdtemp(dir)) return "";
+    const std::string base(dir);
+    {
+        std::ofstream infile(base + "/infile");
+        infile << n << "\n";
+        for (int i = 1; i <= n; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "S%-9d", i);
+            infile << name;
+            for (int j = 1; j <= n; ++j) {
+                char value[32];
+                std::snprintf(value, sizeof value, " %.10f", d[at(i)][at(j)]);
+                infile << value;
+            }
+            infile << "\n";
+        }
+    }
+    const std::string command = "cd " + base + " && echo Y | " + program + " > /dev/null 2>&1";
+    std::string tree;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream outtree(base + "/outtree");
+        std::stringstream all;
+        all << outtree.rdbuf();
+        for (char c : all.str())
+            if (c != '\n') tree += c;
+    }
+    for (const char* f : {"/infile", "/outfile", "/outtree"}) std::remove((base + f).c_str());
+    rmdir(dir);
+    return tree;
+}
+
+TEST(NjTree, AgreesWithPhylipNeighborOnRandomMatrices) {
+    if (access("/usr/lib/phylip/bin/neighbor", X_OK) != 0)
+        GTEST_SKIP() << "PHYLIP neighbor is not installed";
+    unsigned x = 31;
+    auto uniform = [&x]() {
+        x = x * 1103515245u + 12345u;
+        const unsigned hi = (x >> 8) & 0xffffu;
+        x = x * 1103515245u + 12345u;
+        const unsigned lo = (x >> 8) & 0xffffu;
+        return 0.05 + 0.95 * static_cast<double>((hi << 16) | lo) / 4294967296.0;
+    };
+    int compared = 0;
+    for (int n : {3, 4, 5, 6, 7, 8, 10, 12, 15, 20, 25, 30, 40}) {
+        for (int trial = 0; trial < 3; ++trial) {
+            std::vector<double> upper;
+            for (int k = 0; k < n * (n - 1) / 2; ++k) upper.push_back(uniform());
+            const DistanceTable original = table_of(n, upper);
+            const std::string theirs_text = phylip_neighbor_tree(original, n);
+            ASSERT_FALSE(theirs_text.empty()) << "neighbor failed for " << n << " taxa";
+            DistanceTable work = original;
+            const NjTree tree = nj_tree(work, 1, n);
+            const SplitLengths ours = our_splits(tree);
+            NewickParser parser{theirs_text, n};
+            parser.node();
+            ASSERT_EQ(ours.size(), parser.splits.size()) << theirs_text;
+            for (const auto& [split, length] : ours) {
+                const auto found = parser.splits.find(split);
+                ASSERT_NE(found, parser.splits.end())
+                    << "split " << split << " missing from " << theirs_text;
+                if (length == 0.0)
+                    EXPECT_LT(std::fabs(found->second), 0.0001 + 1e-5) << split;
+                else
+                    EXPECT_NEAR(length, found->second, 1e-5) << split << " in " << theirs_text;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 39);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rules of the join
+// ---------------------------------------------------------------------------------------------
+
+TEST(NjTree, EqualScoresJoinTheFirstPairInScanOrder) {
+    struct Case {
+        int n;
+        std::vector<double> upper; // d12 d13 d14 ... row by row
+        int mini, minj;
+    } cases[] = {
+        // Four taxa: (1,2) and (3,4) always score alike; j = 2 comes first.
+        {4, {2, 6, 6, 6, 6, 2}, 1, 2},
+        // (1,4) and (2,3) tie; the scan takes j = 3 before j = 4.
+        {4, {6, 6, 2, 2, 6, 6}, 2, 3},
+        // All alike: only a strictly smaller score replaces the first pair.
+        {5, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        DistanceTable d = table_of(c.n, c.upper);
+        const NjTree tree = nj_tree(d, 1, c.n);
+        ASSERT_FALSE(tree.cycles.empty());
+        EXPECT_EQ(tree.cycles[0].mini, c.mini);
+        EXPECT_EQ(tree.cycles[0].minj, c.minj);
+    }
+}
+
+TEST(NjTree, WorkedFourSequenceTree) {
+    DistanceTable d = table_of(4, {0.2, 0.5, 0.6, 0.5, 0.6, 0.5});
+    const NjTree tree = nj_tree(d, 1, 4);
+    ASSERT_EQ(tree.cycles.size(), 1u);
+    EXPECT_EQ(tree.cycles[0].mini, 1);
+    EXPECT_EQ(tree.cycles[0].minj, 2);
+    EXPECT_NEAR(tree.left_branch[1], 0.1, 1e-12);
+    EXPECT_NEAR(tree.right_branch[1], 0.1, 1e-12);
+    EXPECT_NEAR(tree.left_branch[2], 0.2, 1e-12); // node (1, 2) after its av of 0.1
+    EXPECT_NEAR(tree.left_branch[3], 0.2, 1e-12);
+    EXPECT_NEAR(tree.left_branch[4], 0.3, 1e-12);
+    EXPECT_EQ(tree.standard_tree[1], (std::vector<int>{0, 1, 1, 0, 0}));
+    EXPECT_EQ(tree.standard_tree[2], (std::vector<int>{0, 1, 1, 2, 3}));
+}
+
+TEST(NjTree, ZeroDistanceJoinStillMakesANode) {
+    // 1 and 2 identical and far from 3, 4, 5.
+    DistanceTable d = table_of(5, {0.0, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.5, 0.4, 0.6});
+    const NjTree tree = nj_tree(d, 1, 5);
+    ASSERT_EQ(tree.cycles.size(), 2u);
+    EXPECT_EQ(tree.cycles[0].mini, 1);
+    EXPECT_EQ(tree.cycles[0].minj, 2);
+    EXPECT_EQ(tree.standard_tree[1], (std::vector<int>{0, 1, 1, 0, 0, 0}));
+    // Position 1 now stands for the node (1, 2): wherever it goes next, it goes as a node
+    // and takes sequence 2 along.
+    const std::vector<int>& groups = tree.standard_tree[3];
+    EXPECT_NE(groups[1], 0);
+    EXPECT_EQ(groups[2], groups[1]);
+    bool seen_as_node = false;
+    if (tree.cycles[1].mini == 1) seen_as_node = tree.cycles[1].mini_is_node;
+    if (tree.last_positions[0] == 1) seen_as_node = tree.last_is_node[0];
+    EXPECT_TRUE(seen_as_node);
+}
+
+TEST(NjTree, TrichotomyRoundingAndNegativeLengths) {
+    struct Case {
+        double d12, d13, d23;
+        double b1, b2, b3;
+    } cases[] = {
+        {0.3, 0.4, 0.5, 0.1, 0.2, 0.3},
+        {0.5, 0.5, 0.99982, 0.0, 0.49991, 0.49991},  // 0.00009 becomes 0
+        {0.5, 0.5, 1.0004, -0.0002, 0.5002, 0.5002}, // negative lengths stay
+    };
+    for (const Case& c : cases) {
+        DistanceTable d = table_of(3, {c.d12, c.d13, c.d23});
+        const NjTree tree = nj_tree(d, 1, 3);
+        EXPECT_TRUE(tree.cycles.empty());
+        EXPECT_NEAR(tree.left_branch[1], c.b1, 1e-12);
+        EXPECT_NEAR(tree.left_branch[2], c.b2, 1e-12);
+        EXPECT_NEAR(tree.left_branch[3], c.b3, 1e-12);
+        EXPECT_EQ(tree.standard_tree[1], (std::vector<int>{0, 1, 2, 3}));
+    }
+    DistanceTable d = table_of(3, {0.5, 0.5, 0.99982});
+    EXPECT_EQ(nj_tree(d, 1, 3).left_branch[1], 0.0);
+}
+
+TEST(NjTree, WorksOnTheBlockOfARange) {
+    // Store positions 3..6 hold the worked example; the rest must not be read.
+    DistanceTable d(8, std::vector<double>(8, 99.0));
+    const DistanceTable block = table_of(4, {0.2, 0.5, 0.6, 0.5, 0.6, 0.5});
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) d[at(i + 2)][at(j + 2)] = block[at(i)][at(j)];
+    const NjTree tree = nj_tree(d, 3, 4);
+    EXPECT_NEAR(tree.left_branch[4], 0.3, 1e-12);
+    EXPECT_DOUBLE_EQ(d[1][2], 99.0);
+    EXPECT_DOUBLE_EQ(d[7][7], 99.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Report
+// ---------------------------------------------------------------------------------------------
+
+std::string report_of(DistanceTable d, int n) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&buffer, &size);
+    nj_tree(d, 1, n, f, true);
+    std::fclose(f);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+const char* const nj_header = "\n\n\t\t\tNeighbor-joining Method\n"
+                              "\n Saitou, N. and Nei, M. (1987) The Neighbor-joining Method:"
+                              "\n A New Method for Reconstructing Phylogenetic Trees."
+                              "\n Mol. Biol. Evol., 4(4), 406-425\n"
+                              "\n\n This is an UNROOTED tree\n"
+                              "\n Numbers in parentheses are branch lengths\n\n";
+
+TEST(NjTree, ReportLines) {
+    EXPECT_EQ(report_of(table_of(2, {0.25}), 2),
+              std::string(nj_header) +
+                  "Cycle   1     =  SEQ:   1 (  0.25000) joins  SEQ:   2 (  0.25000)");
+    EXPECT_EQ(report_of(table_of(3, {0.3, 0.4, 0.5}), 3),
+              std::string(nj_header) + "\n Cycle   1 (Last cycle, trichotomy):\n"
+                                       "\n\t\t  SEQ:   1 (  0.10000) joins"
+                                       "\n\t\t  SEQ:   2 (  0.20000) joins"
+                                       "\n\t\t  SEQ:   3 (  0.30000) \n");
+    EXPECT_EQ(report_of(table_of(4, {0.2, 0.5, 0.6, 0.5, 0.6, 0.5}), 4),
+              std::string(nj_header) + "\n Cycle   1     =  SEQ:   1 (  0.10000) joins "
+                                       " SEQ:   2 (  0.10000)\n"
+                                       "\n Cycle   2 (Last cycle, trichotomy):\n"
+                                       "\n\t\t Node:   1 (  0.20000) joins"
+                                       "\n\t\t  SEQ:   3 (  0.20000) joins"
+                                       "\n\t\t  SEQ:   4 (  0.30000) \n");
+}
+
+} // namespace
+} // namespace malvorn
