@@ -160,8 +160,14 @@ bool handlePlotClick(PlotTree& tree, ViewerState& state, bool isClick, double x,
 // ============================================================================================
 
 std::string replaceExtension(const std::string& fileName, const std::string& extension) {
-    const std::size_t dot = fileName.find('.');
-    return (dot == std::string::npos ? fileName : fileName.substr(0, dot)) + extension;
+    // The first '.' of the file's own name: dots in the directories above it (including
+    // "./" and "../") don't start the extension, or the output would land elsewhere.
+    const std::size_t slash = fileName.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = fileName.find('.', nameStart);
+    std::string result = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    result += extension;
+    return result;
 }
 
 bool writeSubtree(const PlotTree& tree, int node, std::string& out) {

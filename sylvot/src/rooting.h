@@ -53,8 +53,8 @@ bool handlePlotClick(PlotTree& tree, ViewerState& state, bool isClick, double x,
 // Saving
 // ============================================================================================
 
-// The tree file name with everything from its first '.' replaced by extension (".njr",
-// ".ps"), or extension appended when it has no '.'.
+// The tree file name with everything from the first '.' of its last path component replaced
+// by extension (".njr", ".ps"), or extension appended when that component has no '.'.
 std::string replaceExtension(const std::string& fileName, const std::string& extension);
 
 // Appends the subtree at node to out: a leaf as its display text, an internal node as

@@ -1,0 +1,93 @@
+// Shared helpers of the tree viewer core tests: loading from text, a recording surface,
+// temporary directories.
+//
+// Contents: loadText, RecordingSurface, TempDir, readFile.
+#pragma once
+
+#include "drawing_primitives.h"
+#include "plot_tree.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sylvot::test {
+
+// Loads tree text as if read from a file named fileName.
+inline std::optional<std::string> loadText(PlotTree& tree, const std::string& text,
+                                           const std::string& fileName = "tree.ph") {
+    std::istringstream in(text);
+    return loadTreeFromStream(tree, in, fileName);
+}
+
+// A page of 1 x 1 (the screen's size) whose texts measure 0.01 per character, ascent 0.03
+// and descent 0.01; records every call in order.
+class RecordingSurface : public DrawingPrimitives {
+  public:
+    struct Call {
+        char kind; // 'm' move, 'l' line, 't' text
+        double x;
+        double y;
+        std::string text;
+    };
+    double width = 1.0;
+    double height = 1.0;
+    std::vector<Call> calls;
+
+    double pageWidth() const override { return width; }
+    double pageHeight() const override { return height; }
+    void moveTo(double x, double y) override {
+        calls.push_back({'m', x, y, {}});
+        cx = x;
+        cy = y;
+    }
+    void lineTo(double x, double y) override { calls.push_back({'l', x, y, {}}); }
+    void drawText(const std::string& text) override { calls.push_back({'t', cx, cy, text}); }
+    TextExtent measureText(const std::string& text) override {
+        return TextExtent{0.01 * static_cast<double>(text.size()), 0.03, 0.01};
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const Call& c : calls)
+            if (c.kind == 't') out.push_back(c.text);
+        return out;
+    }
+
+  private:
+    double cx = 0.0;
+    double cy = 0.0;
+};
+
+// A fresh directory under the system's temporary directory, removed at the end.
+class TempDir {
+  public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("sylvot_core_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace sylvot::test
