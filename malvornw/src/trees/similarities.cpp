@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/string_format.h"
+#include "trees/leaf_paths.h"
 
 namespace malvorn {
 
@@ -42,12 +43,46 @@ double TreeDistances::capped(int i, int j) const {
     return d;
 }
 
-TreeDistances tree_distances(const GuideTree& tree, int n) {
+TreeDistances tree_distances(const GuideTree& tree, int n, std::size_t max_laid_out_sums) {
     TreeDistances out;
     out.n = n;
     if (n < 2) return out;
     out.lower.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2, 0.0f);
+    auto note = [&](int i, int j, float d) {
+        out.lower[static_cast<std::size_t>(i) * static_cast<std::size_t>(i - 1) / 2 +
+                  static_cast<std::size_t>(j)] = d;
+        if (static_cast<double>(d) > divergent_distance) {
+            if (out.ndivergent < max_divergent_shown) out.divergent.push_back({i, j, d});
+            ++out.ndivergent;
+        }
+    };
+    auto leaf = [&](int i) { return tree.olptr[static_cast<std::size_t>(i)]; };
 
+    LeafPaths paths;
+    if (build_leaf_paths(tree, paths, max_laid_out_sums)) {
+        std::vector<int> meet;
+        for (int i = 0; i < n; ++i) {
+            const int li = leaf(i);
+            meeting_nodes(tree, paths, li, meet);
+            const int depth_i = paths.depth[static_cast<std::size_t>(li)];
+            for (int j = 0; j < i; ++j) {
+                const int lj = leaf(j);
+                if (lj == li) {
+                    // Two sequences on one leaf: the climb takes one step to the leaf's
+                    // parent, which is on the path one node up.
+                    note(i, j, tree[lj].dist + paths.climbed(li, tree[li].parent));
+                    continue;
+                }
+                const int m =
+                    meet[static_cast<std::size_t>(paths.leaf_slot[static_cast<std::size_t>(lj)])];
+                const int k = depth_i - paths.depth[static_cast<std::size_t>(m)];
+                note(i, j, paths.climbed(lj, m) + (k >= 1 ? paths.climbed(li, m) : 0.0f));
+            }
+        }
+        return out;
+    }
+
+    // Climbing, for trees too deep to lay out.
     std::vector<int> position(tree.nodes.size(), -1);
     std::vector<int> path;
     std::vector<float> running;
@@ -56,14 +91,14 @@ TreeDistances tree_distances(const GuideTree& tree, int n) {
         path.clear();
         running.clear();
         float sum = 0.0f;
-        for (int p = tree.olptr[static_cast<std::size_t>(i)]; p != no_node; p = tree[p].parent) {
+        for (int p = leaf(i); p != no_node; p = tree[p].parent) {
             position[static_cast<std::size_t>(p)] = static_cast<int>(path.size());
             path.push_back(p);
             sum += tree[p].dist;
             running.push_back(sum);
         }
         for (int j = 0; j < i; ++j) {
-            int p = tree.olptr[static_cast<std::size_t>(j)];
+            int p = leaf(j);
             float dist = 0.0f;
             int k = 0;
             bool found = false;
@@ -76,13 +111,7 @@ TreeDistances tree_distances(const GuideTree& tree, int n) {
                 dist += tree[p].dist;
                 p = tree[p].parent;
             }
-            const float d = dist + (k >= 1 ? running[static_cast<std::size_t>(k - 1)] : 0.0f);
-            out.lower[static_cast<std::size_t>(i) * static_cast<std::size_t>(i - 1) / 2 +
-                      static_cast<std::size_t>(j)] = d;
-            if (static_cast<double>(d) > divergent_distance) {
-                if (out.ndivergent < max_divergent_shown) out.divergent.push_back({i, j, d});
-                ++out.ndivergent;
-            }
+            note(i, j, dist + (k >= 1 ? running[static_cast<std::size_t>(k - 1)] : 0.0f));
         }
     }
     return out;

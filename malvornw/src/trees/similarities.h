@@ -8,6 +8,7 @@
 
 #include "frame/console.h"
 #include "frame/sequence_store.h"
+#include "trees/leaf_paths.h"
 #include "trees/tree_reading.h"
 
 namespace malvorn {
@@ -39,8 +40,11 @@ struct TreeDistances {
 };
 
 // Path lengths between the leaves of positions 0..n - 1 (tree.olptr), summed in single
-// precision, and the pairs above 1.1. Pure. Cost O(n^2 x depth) time, O(n^2) memory.
-TreeDistances tree_distances(const GuideTree& tree, int n);
+// precision, and the pairs above 1.1. Pure. The leaf paths are laid out in advance when they
+// need at most max_laid_out_sums floats (then O(n^2) time), otherwise each pair climbs the
+// tree (O(n^2 x depth)); both give identical results. O(n^2) memory for the distances.
+TreeDistances tree_distances(const GuideTree& tree, int n,
+                             std::size_t max_laid_out_sums = default_laid_out_sums);
 
 // Replaces tmat[1..n][1..n] by 100 - 100 x tree distance (0 on the diagonal). When pairs above
 // 1.1 were noted and `interactive` is on, asks once through console.prompt_for_yes_no with

@@ -307,18 +307,19 @@ void clear_tree(GuideTree& tree) {
 // ---------------------------------------------------------------------------------------------
 
 int read_tree(const std::string& file_name, int b, int e, const SequenceStore& store,
-              Console& console, GuideTree& tree) {
+              Console& console, GuideTree& tree, std::size_t max_laid_out_sums) {
     std::ifstream in(file_name, std::ios::binary);
     if (!in) {
         clear_tree(tree);
         console.error("cannot open %s", file_name.c_str());
         return 0;
     }
-    return read_tree(in, file_name, b, e, store, console, tree);
+    return read_tree(in, file_name, b, e, store, console, tree, max_laid_out_sums);
 }
 
 int read_tree(std::istream& in, const std::string& file_name, int b, int e,
-              const SequenceStore& store, Console& console, GuideTree& tree) {
+              const SequenceStore& store, Console& console, GuideTree& tree,
+              std::size_t max_laid_out_sums) {
     clear_tree(tree);
     const int n = e - b;
 
@@ -364,7 +365,7 @@ int read_tree(std::istream& in, const std::string& file_name, int b, int e,
         return 0;
     }
 
-    tree.root = tree.rooted_tree ? tree.seq_tree : reroot(tree);
+    tree.root = tree.rooted_tree ? tree.seq_tree : reroot(tree, max_laid_out_sums);
     order_nodes(tree);
 
     if (tree.numseq >= 2 && !match_names(tree, b, e, store, console)) {

@@ -9,6 +9,7 @@
 // matched to sequence positions counted from 0 (position i is store sequence i + 1).
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ namespace malvorn {
 // ---------------------------------------------------------------------------------------------
 
 inline constexpr int no_node = -1;
+
+// Most branch-length sums the rooting and the tree distances lay out in advance (256 MB of
+// floats); deeper trees are climbed instead, with the same results (trees/leaf_paths.h).
+inline constexpr std::size_t default_laid_out_sums = std::size_t{64} << 20;
 
 // Leaf names are kept to their first 30 characters, like sequence names.
 inline constexpr std::size_t max_tree_name = max_name_length;
@@ -79,13 +84,16 @@ struct GuideTree {
 // "Tree file %s is nested more deeply than %d sequences allow",
 // "Tree file %s holds a branch length that is not a finite number".
 // Returns 1 when the tree was read, rooted and matched; 0 after an error message.
-// Reads store.names. Cost: O(file size) to read, O(nodes x depth) to root.
+// Reads store.names. Cost: O(file size) to read, O(nodes x leaves) to root (see reroot, which
+// is handed max_laid_out_sums).
 int read_tree(const std::string& file_name, int b, int e, const SequenceStore& store,
-              Console& console, GuideTree& tree);
+              Console& console, GuideTree& tree,
+              std::size_t max_laid_out_sums = default_laid_out_sums);
 
 // The same from an open stream; `file_name` is used only in the messages.
 int read_tree(std::istream& in, const std::string& file_name, int b, int e,
-              const SequenceStore& store, Console& console, GuideTree& tree);
+              const SequenceStore& store, Console& console, GuideTree& tree,
+              std::size_t max_laid_out_sums = default_laid_out_sums);
 
 // Folds a name for matching: its first 30 characters, A..Z to lower case; with
 // `blanks_to_underscore` (sequence names) blanks also become "_".

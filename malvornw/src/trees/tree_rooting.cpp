@@ -3,6 +3,8 @@
 // Contents: calc_mean, calc_root_mean, insert_root, reroot, order_nodes.
 #include "trees/tree_rooting.h"
 
+#include "trees/leaf_paths.h"
+
 namespace malvorn {
 
 namespace {
@@ -64,6 +66,42 @@ float calc_mean_marked(const GuideTree& tree, int p, float& maxdist, PathMarks& 
         if (!inside) {
             lsum += dist;
             lsum += k >= 1 ? marks.running[static_cast<std::size_t>(k - 1)] : 0.0f;
+            ++nl;
+        } else {
+            rsum += dist;
+            ++nr;
+        }
+        if (dist > maxdist) maxdist = dist;
+    }
+    return mean(lsum, nl) - mean(rsum, nr);
+}
+
+// calc_mean with the paths laid out: the same sums in the same order, without climbing.
+float calc_mean_laid_out(const GuideTree& tree, int p, float& maxdist, const LeafPaths& paths,
+                         std::vector<int>& meet, std::vector<float>& running) {
+    meeting_nodes(tree, paths, p, meet);
+    // running[k]: dist summed over the first k nodes of p's path.
+    running.clear();
+    float sum = 0.0f;
+    running.push_back(sum);
+    for (int q = p; q != no_node; q = tree[q].parent) {
+        sum += tree[q].dist;
+        running.push_back(sum);
+    }
+    const int depth_p = paths.depth[static_cast<std::size_t>(p)];
+    maxdist = 0.0f;
+    float lsum = 0.0f;
+    float rsum = 0.0f;
+    int nl = 0;
+    int nr = 0;
+    for (int leaf : tree.lptr) {
+        const int slot = paths.leaf_slot[static_cast<std::size_t>(leaf)];
+        const int m = meet[static_cast<std::size_t>(slot)];
+        const float dist = paths.climbed(leaf, m);
+        if (m != p) {
+            const int k = depth_p - paths.depth[static_cast<std::size_t>(m)];
+            lsum += dist;
+            lsum += running[static_cast<std::size_t>(k)];
             ++nl;
         } else {
             rsum += dist;
@@ -174,16 +212,25 @@ int insert_root(GuideTree& tree, int p, float diff) {
     return newp;
 }
 
-int reroot(GuideTree& tree) {
+int reroot(GuideTree& tree, std::size_t max_laid_out_sums) {
     int rootptr = tree.seq_tree;
     float mindiff = 0.0f;
     float mindepth = 1.0f;
     bool first = true;
     PathMarks marks;
+    LeafPaths paths;
+    const bool laid_out = build_leaf_paths(tree, paths, max_laid_out_sums);
+    std::vector<int> meet;
+    std::vector<float> running;
     for (int p : tree.ptrs) {
         float maxdist = 0.0f;
-        const float diff = tree[p].parent == no_node ? calc_root_mean(tree, p, maxdist)
-                                                     : calc_mean_marked(tree, p, maxdist, marks);
+        float diff = 0.0f;
+        if (tree[p].parent == no_node)
+            diff = calc_root_mean(tree, p, maxdist);
+        else if (laid_out)
+            diff = calc_mean_laid_out(tree, p, maxdist, paths, meet, running);
+        else
+            diff = calc_mean_marked(tree, p, maxdist, marks);
         if (diff == 0.0f || (diff > 0.0f && diff < 2 * tree[p].dist)) {
             if (maxdist < mindepth || first) {
                 first = false;

@@ -6,6 +6,9 @@
 // GuideTree::nodes (trees/tree_reading.h).
 #pragma once
 
+#include <cstddef>
+
+#include "trees/leaf_paths.h"
 #include "trees/tree_reading.h"
 
 namespace malvorn {
@@ -27,8 +30,10 @@ int insert_root(GuideTree& tree, int p, float diff);
 
 // Chooses the root position by the balance rule over tree.ptrs (creation order; the first
 // eligible candidate, replaced only by one with a strictly smaller maxdist), inserts the root
-// and returns it. Cost O(nodes x leaves x depth).
-int reroot(GuideTree& tree);
+// and returns it. The balance values are computed from laid-out leaf paths (O(nodes x
+// leaves)) when those need at most max_laid_out_sums floats, otherwise by climbing as
+// calc_mean does (O(nodes x leaves x depth)); the choice is the same either way.
+int reroot(GuideTree& tree, std::size_t max_laid_out_sums = default_laid_out_sums);
 
 // Sets every node's order to the number of leaves at or below it. Cost O(leaves x depth).
 void order_nodes(GuideTree& tree);

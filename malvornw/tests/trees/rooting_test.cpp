@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tree_reading_support.h"
@@ -98,6 +100,35 @@ TEST(Rooting, KeepsPathLengths) {
     EXPECT_FLOAT_EQ(path(0, 2), 1.125f);
     EXPECT_FLOAT_EQ(path(1, 3), 1.125f);
     EXPECT_FLOAT_EQ(path(3, 4), 1.25f);
+}
+
+std::vector<std::string> numbered_names(int n) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= n; ++i) names.push_back("s" + std::to_string(i));
+    return names;
+}
+
+// The laid-out balance values root the tree exactly where climbing the tree roots it.
+TEST(Rooting, LaidOutPathsMatchClimbing) {
+    const int n = 60;
+    for (unsigned seed : {1u, 7u, 42u, 1234u}) {
+        const std::string text = test::scrambled_tree(n, seed);
+        TreeCase fast(numbered_names(n));
+        TreeCase slow(numbered_names(n));
+        std::istringstream a(text), b(text);
+        ASSERT_EQ(read_tree(a, "t", 0, n, fast.store, fast.console, fast.tree), 1);
+        ASSERT_EQ(read_tree(b, "t", 0, n, slow.store, slow.console, slow.tree, 0), 1);
+        ASSERT_EQ(fast.tree.nodes.size(), slow.tree.nodes.size());
+        EXPECT_EQ(fast.tree.root, slow.tree.root);
+        for (std::size_t k = 0; k < fast.tree.nodes.size(); ++k) {
+            const GuideTreeNode& x = fast.tree.nodes[k];
+            const GuideTreeNode& y = slow.tree.nodes[k];
+            EXPECT_EQ(x.parent, y.parent) << seed << " node " << k;
+            EXPECT_EQ(x.left_child, y.left_child);
+            EXPECT_EQ(x.right_child, y.right_child);
+            EXPECT_EQ(x.dist, y.dist); // bit for bit
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tree_reading_support.h"
 #include "trees/similarities.h"
@@ -107,6 +108,21 @@ TEST(Similarities, AtMostFivePairsAreListed) {
                        "(All distances"),
               std::string::npos)
         << out;
+}
+
+// Laid-out paths give the very distances that climbing the tree gives.
+TEST(Similarities, LaidOutPathsMatchClimbing) {
+    const int n = 50;
+    std::vector<std::string> names;
+    for (int i = 1; i <= n; ++i) names.push_back("s" + std::to_string(i));
+    for (unsigned seed : {3u, 99u}) {
+        TreeCase c(names);
+        ASSERT_EQ(c.read(test::scrambled_tree(n, seed)), 1) << c.out.str();
+        const TreeDistances fast = tree_distances(c.tree, n);
+        const TreeDistances slow = tree_distances(c.tree, n, 0);
+        EXPECT_EQ(fast.lower, slow.lower); // bit for bit
+        EXPECT_EQ(fast.ndivergent, slow.ndivergent);
+    }
 }
 
 } // namespace

@@ -65,4 +65,28 @@ inline std::string caterpillar(int n) {
     return t + ";\n";
 }
 
+// An unrooted tree of n leaves s1..sn joined in a scrambled order, with lengths that are not
+// binary fractions (so sums round): the same text for the same n and seed.
+inline std::string scrambled_tree(int n, unsigned seed) {
+    std::vector<std::string> parts;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    auto length = [&]() { return "0." + std::to_string(next() % 900 + 100); };
+    for (int i = 1; i <= n; ++i) parts.push_back("s" + std::to_string(i) + ":" + length());
+    while (parts.size() > 3) {
+        auto take = [&]() {
+            std::size_t k = next() % parts.size();
+            std::string t = parts[k];
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(k));
+            return t;
+        };
+        std::string a = take();
+        std::string b = take();
+        parts.push_back("(" + a + "," + b + "):" + length());
+    }
+    return "(" + parts[0] + "," + parts[1] + "," + parts[2] + ");\n";
+}
+
 } // namespace malvorn::test
