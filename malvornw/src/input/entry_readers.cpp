@@ -194,17 +194,23 @@ std::optional<SeqEntry> get_seq(LineReader& fin, std::string& line, const Charta
 
 std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& chartab, int seqno) {
     fin.rewind();
-    std::string line;
-    if (!fin.next(line)) return std::nullopt; // the header
+    if (fin.next_view() == nullptr) return std::nullopt; // the header
+    auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    static const std::string no_line;
     std::optional<SeqEntry> e;
-    while (fin.next(line)) {
-        if (malvorn_blankline(line)) continue;
+    while (const std::string* first = fin.next_view()) {
+        if (malvorn_blankline(*first)) continue;
         // The wanted line of this block; the end of the file leaves an empty one.
-        for (int i = 1; i < seqno; ++i)
-            if (!fin.next(line)) line.clear();
+        const std::string* wanted = first;
+        for (int i = 1; i < seqno; ++i) {
+            wanted = fin.next_view();
+            if (wanted == nullptr) {
+                wanted = &no_line;
+                break;
+            }
+        }
         if (!e) e.emplace();
-        std::string_view l(line);
-        auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        std::string_view l(*wanted);
         std::size_t p = 0;
         while (p < l.size() && is_space(l[p])) ++p;
         std::size_t q = p;
@@ -218,8 +224,8 @@ std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& chartab,
             if (char r = chartab_lookup(chartab, c)) e->residues.push_back(r);
         }
         bool ended = true;
-        while (fin.next(line)) {
-            if (malvorn_blankline(line)) {
+        while (const std::string* line = fin.next_view()) {
+            if (malvorn_blankline(*line)) {
                 ended = false;
                 break;
             }
@@ -231,17 +237,24 @@ std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& chartab,
 
 std::optional<SeqEntry> get_msf_seq(LineReader& fin, const Chartab& chartab, int seqno) {
     fin.rewind();
-    std::string line;
     for (;;) {
-        if (!fin.next(line)) return std::nullopt;
-        if (linetype(line, "//")) break;
+        const std::string* line = fin.next_view();
+        if (line == nullptr) return std::nullopt;
+        if (linetype(*line, "//")) break;
     }
+    static const std::string no_line;
     SeqEntry e;
-    while (fin.next(line)) {
-        if (blankline(line)) continue;
-        for (int i = 1; i < seqno; ++i)
-            if (!fin.next(line)) line.clear();
-        std::string_view l(line);
+    while (const std::string* first = fin.next_view()) {
+        if (blankline(*first)) continue;
+        const std::string* wanted = first;
+        for (int i = 1; i < seqno; ++i) {
+            wanted = fin.next_view();
+            if (wanted == nullptr) {
+                wanted = &no_line;
+                break;
+            }
+        }
+        std::string_view l(*wanted);
         std::size_t k = 0;
         while (k < l.size() && l[k] == ' ') ++k;
         std::size_t j = k;
@@ -255,8 +268,8 @@ std::optional<SeqEntry> get_msf_seq(LineReader& fin, const Chartab& chartab, int
             if (char r = chartab_lookup(chartab, c)) e.residues.push_back(r);
         }
         bool ended = true;
-        while (fin.next(line)) {
-            if (blankline(line)) {
+        while (const std::string* line = fin.next_view()) {
+            if (blankline(*line)) {
                 ended = false;
                 break;
             }

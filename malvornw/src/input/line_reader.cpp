@@ -1,15 +1,19 @@
 // Reading a sequence file a line at a time, at most 512 characters per read.
 //
-// Contents: LineReader::next, LineReader::rewind.
+// Contents: LineReader::fetch, LineReader::next_view, LineReader::next.
 #include "input/line_reader.h"
 
 #include <streambuf>
 
 namespace malvorn {
 
-bool LineReader::next(std::string& line) {
+bool LineReader::fetch() {
+    if (ended_) return false;
     std::streambuf* buf = in_.rdbuf();
-    if (buf == nullptr) return false;
+    if (buf == nullptr) {
+        ended_ = true;
+        return false;
+    }
     std::string chunk;
     using traits = std::streambuf::traits_type;
     while (chunk.size() < max_line_chunk) {
@@ -19,7 +23,7 @@ bool LineReader::next(std::string& line) {
         if (chunk.back() == '\n') break;
     }
     if (chunk.empty()) {
-        in_.setstate(std::ios::eofbit);
+        ended_ = true;
         return false;
     }
     // A Windows line end: the carriage return before the line feed is not part of the line,
@@ -37,14 +41,20 @@ bool LineReader::next(std::string& line) {
             if (chunk.empty()) chunk.push_back('\n');
         }
     }
-    line = std::move(chunk);
+    lines_.push_back(std::move(chunk));
     return true;
 }
 
-void LineReader::rewind() {
-    in_.clear();
-    in_.seekg(0, std::ios::beg);
-    in_.clear();
+const std::string* LineReader::next_view() {
+    if (pos_ >= lines_.size() && !fetch()) return nullptr;
+    return &lines_[pos_++];
+}
+
+bool LineReader::next(std::string& line) {
+    const std::string* l = next_view();
+    if (l == nullptr) return false;
+    line = *l;
+    return true;
 }
 
 } // namespace malvorn
