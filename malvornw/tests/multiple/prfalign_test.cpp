@@ -227,3 +227,27 @@ TEST(AddGgapsMask, TakesTheNextCharacterOnTwoAndAGapOnOne) {
 
 } // namespace
 } // namespace malvorn
+
+namespace malvorn {
+namespace {
+
+TEST(Prfalign, DebugOutputNamesTheGroupsAndTheRecursion) {
+    testing::StoreFixture f;
+    f.load({"ACDEFGHIKLMNPQRSTVWY", "DEFGHIK"});
+    f.set_similarity(1, 2, 50.0);
+    f.program.settings.debug = 5;
+    std::vector<int> group{0, 1, 2};
+    std::vector<int> aligned{0, 1, 1};
+
+    EXPECT_EQ(prfalign(f.program, group, aligned, true), 70);
+
+    const std::string out = f.out.str();
+    for (const char* text :
+         {"mean tmat 50.0\n", "sequences profile 1:\ns1\nsequences profile 2:\ns2\n",
+          "20 7 logmin ", "Matrix  id\n", "A 0 B 0 M 20 N 7 midi 10 go1 0 go2 0\n",
+          "Type 1,1: midj ", "ACDEFGHIKLMNPQRSTVWY\n\n--DEFGHIK-----------\n\n"})
+        EXPECT_NE(out.find(text), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace malvorn
