@@ -70,6 +70,22 @@ TEST(Rooting, OutermostNodeChosenMovesToItsRightChild) {
     EXPECT_EQ(test::leaves_from_root(t), (std::vector<std::string>{"A", "C", "B"}));
 }
 
+// ((A:1,B:2):1,C:2,D:3): above the A,B node diff = (C 2 + 1, D 3 + 1) / 2 - (A 1, B 2) / 2
+// = 3.5 - 1.5 = 2, exactly twice its length 1: not eligible. The only eligible branch is the
+// one above D (diff (5 + 6 + 5) / 3 = 16/3 < 6), so the root goes there at 8/3 from D (were
+// the bound not strict, the earlier A,B branch would be taken, maxd 3 not beaten by D's 3).
+TEST(Rooting, DiffOfExactlyTwiceTheLengthIsNotEligible) {
+    TreeCase c({"a", "b", "c", "d"});
+    ASSERT_EQ(c.read("((A:1,B:2):1,C:2,D:3);"), 1) << c.out.str();
+    const GuideTree& t = c.tree;
+    const GuideTreeNode& root = t[t.root];
+    ASSERT_EQ(root.right_child, t.olptr[3]);
+    EXPECT_FLOAT_EQ(t[t.olptr[3]].dist, 8.0f / 3.0f);
+    const int s = t[t.olptr[2]].parent; // the node holding (A,B) and C
+    EXPECT_EQ(root.left_child, s);
+    EXPECT_FLOAT_EQ(t[s].dist, 3.0f - 8.0f / 3.0f);
+}
+
 // Path lengths between leaves are those of the file after rooting (all lengths are exact
 // binary fractions, so the sums are exact).
 TEST(Rooting, KeepsPathLengths) {
