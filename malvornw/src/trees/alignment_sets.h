@@ -22,7 +22,8 @@ struct AlignmentSet {
 // The steps for positions b..e - 1 (from 0), in post-order of the rooted
 // tree (left subtree, right subtree, node): one per internal node with two children; the last
 // joins everything. Returns nsets + 1 entries (entry 0 empty); with n = e - b < 2, just the
-// empty entry. Iterative: any depth. Cost O(n x nsets).
+// empty entry. Iterative: any depth. Cost: the total size of the sets (at most
+// O(n^2), O(n log n) for a balanced tree).
 std::vector<AlignmentSet> create_sets(const GuideTree& tree, int b, int e);
 
 // Dense form of a step over sequences 1..nseqs: entry i is 1, 2 or 0 (entry 0 is 0).

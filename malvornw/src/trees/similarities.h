@@ -1,7 +1,8 @@
 // Percent similarities of all sequence pairs from path lengths in the guide tree, with the
 // check for pairs too divergent to align.
 //
-// Contents: DivergentPair, TreeDistances, tree_distances, calc_similarities.
+// Contents: DivergentPair, max_divergent_shown, TreeDistances, tree_distances,
+// calc_similarities.
 #pragma once
 
 #include <vector>

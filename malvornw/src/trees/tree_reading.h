@@ -1,9 +1,9 @@
 // Reading a guide tree in the bracketed tree format into a node table, and matching its leaves
 // to the sequences.
 //
-// Contents: GuideTreeNode, GuideTree (the node table with its lists and reading state),
-// no_node, max_tree_name, read_tree (from a file name or a stream), fold_leaf_name,
-// clear_tree.
+// Contents: no_node, default_laid_out_sums, max_tree_name, GuideTreeNode, GuideTree (the
+// node table with its lists and reading state), read_tree (from a file name or a stream),
+// fold_leaf_name, clear_tree.
 //
 // Index bases: nodes are indices into GuideTree::nodes (from 0; no_node = none). Leaves are
 // matched to sequence positions counted from 0 (position i is store sequence i + 1).
