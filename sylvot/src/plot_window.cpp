@@ -162,11 +162,13 @@ const kit::InterfaceDescription& interfaceDescription() {
 // Start-up
 // ============================================================================================
 
-PlotWindow::PlotWindow(int& argc, char** argv)
-    : words_(kit::Kit::commandWords(argc, argv, maxCommandWords + 1)) {
-    programName_ = words_.empty() ? std::string("sylvot") : words_[0];
+PlotWindow::PlotWindow(int& argc, char** argv) {
+    const std::vector<std::string> first = kit::Kit::commandWords(argc > 0 ? 1 : 0, argv, 1);
+    programName_ = first.empty() ? std::string("sylvot") : first[0];
+    // The kit takes its own options (such as -display) off the command line first.
     kit_ = std::make_unique<kit::Kit>(argc, argv, programName_, interfaceDescription());
     kit_->setTitle(baseName(programName_));
+    words_ = kit::Kit::commandWords(argc, argv, maxCommandWords + 1);
     if (words_.size() > 1) treeFileName_ = words_[1];
     createControls();
 }

@@ -47,8 +47,9 @@ class PlotWindow {
   public:
     // Start-up steps 1 to 3: initialises the kit from the interface description with the
     // program's name (the first word of the command line), takes the tree file name (the
-    // second word, or none) and creates or attaches the controls with their callbacks, in
-    // the fixed order. argc and argv must outlive the PlotWindow.
+    // second word once the kit has taken its own options such as -display, or none) and
+    // creates or attaches the controls with their callbacks, in the fixed order. argc and
+    // argv must outlive the PlotWindow.
     PlotWindow(int& argc, char** argv);
     ~PlotWindow();
     PlotWindow(const PlotWindow&) = delete;

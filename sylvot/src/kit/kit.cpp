@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,10 @@ const char* const classTop = "ROOT";
 
 // Steps of the scroll bar between a bounded value's minimum and maximum.
 constexpr int boundedSteps = 10000;
+
+// Room around a button's label, and the least gap between two controls of a row.
+constexpr int buttonPadding = 14;
+constexpr int controlGap = 4;
 
 // Pixels of the application window when the top object has no viewport.
 constexpr int defaultWindowWidth = 630;
@@ -239,6 +244,10 @@ void Kit::Impl::relayout(Kit& kit) {
     if (!window) return;
     const int w = window->width();
     const int h = window->height();
+    std::vector<QWidget*> widgets;
+    std::vector<PixelRect> places;
+    std::vector<QWidget*> fitted; // buttons, switches, radio buttons: grown to their labels
+    std::vector<PixelRect> fittedPlaces;
     for (Object* child : kit.top().children()) {
         QWidget* widget = child->peer().widget.data();
         if (widget == nullptr || widget->isWindow()) continue;
@@ -247,18 +256,35 @@ void Kit::Impl::relayout(Kit& kit) {
                                  : nullptr;
         if (vp == nullptr || !std::holds_alternative<Viewport>(vp->value)) continue;
         PixelRect r = placeViewport(std::get<Viewport>(vp->value), designWidth, designHeight, w, h);
-        // Buttons and switches shrink to fit: never narrower than their label, centred on
-        // their viewport.
+        // Controls shrink to fit: never narrower than their label, centred on their viewport.
         const PeerKind k = child->peer().kind;
-        if (k == PeerKind::Button || k == PeerKind::Switch) {
-            const int need = widget->sizeHint().width();
-            if (need > r.width) {
-                r.left -= (need - r.width) / 2;
-                r.width = need;
-            }
+        int need = 0;
+        if (k == PeerKind::Button) {
+            const auto* b = static_cast<QPushButton*>(widget);
+            need = QFontMetrics(b->font()).horizontalAdvance(b->text()) + buttonPadding;
+        } else if (k == PeerKind::Switch || k == PeerKind::Radio) {
+            need = widget->sizeHint().width();
         }
-        widget->setGeometry(r.left, r.top, r.width, r.height);
+        if (need > r.width) {
+            r.left -= (need - r.width) / 2;
+            r.width = need;
+        }
+        if (k == PeerKind::Button || k == PeerKind::Switch) {
+            fitted.push_back(widget);
+            fittedPlaces.push_back(r);
+        } else {
+            widgets.push_back(widget);
+            places.push_back(r);
+        }
     }
+    // Grown controls keep their order in a row and never overlap.
+    fittedPlaces = spreadRows(fittedPlaces, controlGap);
+    for (std::size_t i = 0; i < fitted.size(); ++i) {
+        widgets.push_back(fitted[i]);
+        places.push_back(fittedPlaces[i]);
+    }
+    for (std::size_t i = 0; i < widgets.size(); ++i)
+        widgets[i]->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -143,7 +143,8 @@ class Object {
 class Kit {
   public:
     // Initialises the kit: uses the running application object or makes one from argc/argv
-    // (which must outlive the kit), creates the top object "ROOT" (the application window,
+    // (which must outlive the kit; the window system's options, such as -display or
+    // -platform, are taken off them), creates the top object "ROOT" (the application window,
     // titled with programName), then the description's objects and settings in order. A
     // setting whose text does not fit its type, or names an unknown object, is skipped.
     Kit(int& argc, char** argv, const std::string& programName,

@@ -1,9 +1,10 @@
 // Kit viewport layout: anchoring designed viewports in a resized window.
 //
-// Contents: anchoringOf, placeViewport.
+// Contents: anchoringOf, placeViewport, spreadRows.
 #include "kit/viewport_layout.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace sylvot::kit {
 
@@ -51,6 +52,25 @@ PixelRect placeViewport(const Viewport& v, int designWidth, int designHeight, in
     // y upward from the bottom edge to y downward from the top edge.
     r.top = actualHeight - bottom - r.height;
     return r;
+}
+
+std::vector<PixelRect> spreadRows(std::vector<PixelRect> rects, int gap) {
+    std::vector<std::size_t> order(rects.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&rects](std::size_t a, std::size_t b) {
+        return rects[a].left < rects[b].left;
+    });
+    auto sameRow = [](const PixelRect& a, const PixelRect& b) {
+        return a.top < b.top + b.height && b.top < a.top + a.height;
+    };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        PixelRect& r = rects[order[i]];
+        for (std::size_t j = 0; j < i; ++j) {
+            const PixelRect& before = rects[order[j]];
+            if (sameRow(r, before)) r.left = std::max(r.left, before.left + before.width + gap);
+        }
+    }
+    return rects;
 }
 
 } // namespace sylvot::kit

@@ -1,7 +1,7 @@
 // Kit viewport layout: where an object designed for a window of one size goes in a window of
 // another size.
 //
-// Contents: PixelRect, Anchoring, anchoringOf, placeViewport.
+// Contents: PixelRect, Anchoring, anchoringOf, placeViewport, spreadRows.
 //
 // Viewports are designed in pixels of the application window with the origin at its lower-left
 // corner and y upward. When the window is resized, an object spanning more than half of the
@@ -12,6 +12,8 @@
 #pragma once
 
 #include "kit/properties.h"
+
+#include <vector>
 
 namespace sylvot::kit {
 
@@ -38,5 +40,11 @@ ViewportAnchoring anchoringOf(const Viewport& v, int designWidth, int designHeig
 // window of the designed size, exactly the viewport turned upside down. Cost: constant.
 PixelRect placeViewport(const Viewport& v, int designWidth, int designHeight, int actualWidth,
                         int actualHeight);
+
+// Controls grown to fit their labels may reach into their neighbours: within each row
+// (rectangles whose vertical extents overlap), in order of their left edges, every rectangle
+// that starts less than gap pixels after the previous one ends is moved right, keeping its
+// size. Returns the rectangles in the given order. Cost: quadratic in the number (a handful).
+std::vector<PixelRect> spreadRows(std::vector<PixelRect> rects, int gap);
 
 } // namespace sylvot::kit

@@ -132,6 +132,22 @@ class TestKit : public QObject {
         }
     }
 
+    void grownControlsKeepTheirOrder() {
+        // Row 1: a and b overlap after growing, c is clear; d is in another row.
+        const std::vector<PixelRect> in = {
+            {10, 380, 80, 24}, {85, 380, 60, 24}, {200, 380, 50, 24}, {20, 414, 40, 24}};
+        const std::vector<PixelRect> out = spreadRows(in, 4);
+        QVERIFY(out[0] == in[0]);
+        QVERIFY(out[1] == (PixelRect{94, 380, 60, 24}));
+        QVERIFY(out[2] == in[2]);
+        QVERIFY(out[3] == in[3]);
+        // A push passes on down the row.
+        const std::vector<PixelRect> chain =
+            spreadRows({{0, 0, 50, 10}, {40, 0, 50, 10}, {95, 0, 10, 10}}, 2);
+        QCOMPARE(chain[1].left, 52);
+        QCOMPARE(chain[2].left, 104);
+    }
+
     void commandLineWords() {
         char a0[] = "sylvot", a1[] = "my tree.ph\tx\ny", a2[] = "z";
         char* args[] = {a0, a1, a2, nullptr};

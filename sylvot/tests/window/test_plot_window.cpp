@@ -227,6 +227,34 @@ class TestPlotWindow : public QObject {
         }
     }
 
+    void resizedWindowKeepsTheControlsAtTheBottom() {
+        PlotWindow& w = start({"prot20.ph"});
+        QWidget* top = sylvot::kit::applicationWindow(w.kit());
+        QCOMPARE(top->size(), QSize(630, 450));
+        auto geometry = [this](const char* name) { return widget(name)->geometry(); };
+        const QRect plot0 = geometry("tree"), scroll0 = geometry("v_tree_scroll");
+        QCOMPARE(plot0, QRect(0, 1, 599, 363));
+        QCOMPARE(scroll0, QRect(605, 2, 25, 363));
+
+        top->resize(900, 650);
+        QCOMPARE(geometry("tree"), QRect(0, 1, 869, 563));
+        QCOMPARE(geometry("v_tree_scroll"), QRect(875, 2, 25, 563));
+        // The rows keep their distance to the bottom edge, the right group to the right edge.
+        for (const char* name : {"Save Tree", "Tree font", "Magnify", "Open", "Exit"})
+            QVERIFY2(geometry(name).bottom() > 600, name);
+        QVERIFY(geometry("Exit").right() > 850);
+        // Both rows keep their order, without overlapping.
+        for (auto row :
+             {std::vector<const char*>{"Save Tree", "Save Plot", "Branch lengths"},
+              std::vector<const char*>{"Tree font", "Reduce", "Magnify", "Fit to window"}})
+            for (std::size_t i = 1; i < row.size(); ++i)
+                QVERIFY2(geometry(row[i - 1]).right() < geometry(row[i]).left(), row[i]);
+        // The drawing fills the larger plot window.
+        QVERIFY(!w.state().needsLayout);
+        QVERIFY(window_test::inkPixels(widget("tree")->grab().toImage().copy(600, 0, 269, 563)) >
+                100);
+    }
+
     // ---- modes ----------------------------------------------------------------------------
 
     void modesShowAndHideControls() {
