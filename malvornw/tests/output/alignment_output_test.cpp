@@ -72,7 +72,7 @@ TEST_F(OutputFiles, MenusAskForEachName) {
     s.output_nbrf = true;
     ASSERT_TRUE(open_alignment_output(a.program, at("seqs.")));
     EXPECT_EQ(a.out.str(), "\nEnter a name for the MALVORN output file  [" + at("seqs.aln") +
-                               "]: \nEnter a name for the NBRF/PIR output file [" + at("mine.pir") +
+                               "]: \nEnter a name for the NBRF/PIR output file [" + at("seqs.pir") +
                                "]: ");
     EXPECT_EQ(a.program.output.malvorn_outname, at("seqs.aln"));
     EXPECT_EQ(a.program.output.nbrf_outname, at("mine.pir"));
@@ -122,7 +122,7 @@ TEST_F(OutputFiles, ExplicitNameForTwoFormats) {
     const std::string text = read_file(at("x"));
     EXPECT_EQ(text.rfind("MALVORN W (1.8) multiple sequence alignment\n", 0), 0u);
     EXPECT_NE(text.find("\n>P1;a\n\nMKV\n*\n"), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 14), ">P1;a\n\nMKV\n*\n");
+    EXPECT_EQ(text.substr(text.size() - 13), ">P1;a\n\nMKV\n*\n");
 }
 
 TEST_F(OutputFiles, Refusals) {
