@@ -155,9 +155,9 @@ double layoutSubtree(PlotTree& tree, const ViewerState& state, DrawingPrimitives
 
     if (state.showBranchLengths && tree.withLengths()) {
         if (la > branchLengthThreshold)
-            recordText(tree, surface, x + la / 10.0, ya, formatText("%.3f", la), '1');
+            recordText(tree, surface, x + la / 10.0, ya, formatNumber(la, true, 3), '1');
         if (lb > branchLengthThreshold)
-            recordText(tree, surface, x + lb / 10.0, yb, formatText("%.3f", lb), '1');
+            recordText(tree, surface, x + lb / 10.0, yb, formatNumber(lb, true, 3), '1');
     }
     return y;
 }
@@ -207,7 +207,7 @@ void drawTree(PlotTree& tree, DrawingPrimitives& surface, const std::string& tit
     surface.drawText(title);
 
     if (tree.withLengths() && !flat) {
-        const std::string s = formatText("%.2g", tree.maximumX / 10.0);
+        const std::string s = formatNumber(tree.maximumX / 10.0, false, 2);
         const TextExtent extent = surface.measureText(s);
         const double hs = extent.height();
         const double xs = 0.8 * width;

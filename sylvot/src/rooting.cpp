@@ -39,10 +39,16 @@ bool writeSubtreeAt(const PlotTree& tree, int node, std::string& out, int depth)
     }
     out += '(';
     if (!writeSubtreeAt(tree, n.neighbour[0], out, depth + 1)) return false;
-    if (tree.withLengths()) out += formatText(":%.5f", n.length[0]);
+    if (tree.withLengths()) {
+        out += ':';
+        out += formatNumber(n.length[0], true, 5);
+    }
     out += ',';
     if (!writeSubtreeAt(tree, n.neighbour[1], out, depth + 1)) return false;
-    if (tree.withLengths()) out += formatText(":%.5f", n.length[1]);
+    if (tree.withLengths()) {
+        out += ':';
+        out += formatNumber(n.length[1], true, 5);
+    }
     out += ')';
     if (const std::string* label = labelBetween(tree, node, n.neighbour[2])) out += *label;
     return true;

@@ -1,8 +1,9 @@
 // Text helpers shared by the tree viewer's writers: printf-style formatting and '@' undoubling.
 //
-// Contents: formatText, undoubleAt.
+// Contents: formatText, formatNumber, undoubleAt.
 #include "text_format.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -27,6 +28,16 @@ std::string formatText(const char* fmt, ...) {
     }
     va_end(again);
     return out;
+}
+
+std::string formatNumber(double value, bool fixed, int precision) {
+    // Fixed notation of the largest doubles needs 309 digits before the point.
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value,
+                      fixed ? std::chars_format::fixed : std::chars_format::general, precision);
+    if (result.ec != std::errc()) return formatText(fixed ? "%.*f" : "%.*g", precision, value);
+    return std::string(buffer, result.ptr);
 }
 
 // ============================================================================================
