@@ -159,6 +159,20 @@ TEST(GapPenalties, VariableZonesForCloseRelatives) {
     EXPECT_EQ(q.open[1], 93);
 }
 
+// Variable zones keep the separation distance of the settings (no value is carried over
+// from an earlier group): 95% identical rows with a gap at column 8 and gap_dist 4 raise
+// columns 7 and 9 to 100 x 3.5 (their windows are all identical, weight 100).
+TEST(GapPenalties, VariableZonesUseTheSeparationDistance) {
+    Settings s;
+    s.no_var_penalties = false;
+    s.gap_dist = 4;
+    // A group with a mask first (distance 0 for it) changes nothing for the next group.
+    penalties({"AAAA", "AAAA"}, s, "1111", true);
+    const Penalties p = penalties({"AAAAAAAAAAAAAAAAAAAA", "AAAAAAAA-AAAAAAAAAAA"}, s);
+    EXPECT_EQ(V(p.open.begin() + 5, p.open.begin() + 15),
+              (V{O, 250, 300, 350, 7, 350, 300, 250, 200, O}));
+}
+
 TEST(GapPenalties, VariableZoneWeightsNeverBelowFifty) {
     const GroupRows rows = rows_of({"AAAAAAAAAA", "WWWWWWWWWW"});
     std::vector<int> w;
