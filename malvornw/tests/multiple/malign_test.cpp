@@ -2,6 +2,8 @@
 // order, a single sequence, the one-by-one weights, and countid.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,8 +17,10 @@ namespace {
 
 using testing::StoreFixture;
 
+// Tree files go to the temporary directory under names of this process, so that builds
+// running the same tests at once do not share them.
 std::string write_tree(const std::string& file, const std::string& text) {
-    const std::string path = ::testing::TempDir() + file;
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + file;
     std::ofstream(path) << text;
     return path;
 }
