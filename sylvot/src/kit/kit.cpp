@@ -126,9 +126,31 @@ QFont chooserFont(const FontSpec& f) {
     return q;
 }
 
+// The kit names fonts by their PostScript families, as printers and the PostScript drawing
+// know them; the installed metric clones of the standard three are reported under those names.
+struct FamilyAlias {
+    const char* installed;
+    const char* kitName;
+};
+constexpr FamilyAlias familyAliases[] = {
+    {"Nimbus Sans", "Helvetica"},    {"Nimbus Sans L", "Helvetica"}, {"Nimbus Roman", "Times"},
+    {"Nimbus Roman No9 L", "Times"}, {"Nimbus Mono PS", "Courier"},  {"Nimbus Mono L", "Courier"},
+};
+
+std::string kitFamily(QString installed) {
+    // Families installed twice (OpenType and Type 1) carry their foundry: "Nimbus Roman [urw]".
+    if (const qsizetype bracket = installed.indexOf(QLatin1String(" ["));
+        bracket > 0 && installed.endsWith(QLatin1Char(']')))
+        installed.truncate(bracket);
+    for (const FamilyAlias& a : familyAliases)
+        if (installed.compare(QLatin1String(a.installed), Qt::CaseInsensitive) == 0)
+            return a.kitName;
+    return installed.toStdString();
+}
+
 FontSpec fontSpecOf(const QFont& q) {
     FontSpec f;
-    f.family = q.family().toStdString();
+    f.family = kitFamily(q.family());
     const bool bold = q.weight() >= QFont::DemiBold;
     f.style = bold && q.italic() ? "bold italic" : bold ? "bold" : q.italic() ? "italic" : "";
     f.size = q.pointSizeF() > 0.0 ? q.pointSizeF() : static_cast<double>(q.pixelSize());
@@ -316,6 +338,11 @@ Object* Kit::drawingObject() const {
 Kit::Kit(int& argc, char** argv, const std::string& programName,
          const InterfaceDescription& description)
     : impl_(std::make_unique<Impl>()), programName_(programName) {
+    // Dialog titles show the program's name without the path it was started by.
+    if (const std::size_t slash = programName_.find_last_of('/'); slash != std::string::npos)
+        titleName_ = programName_.substr(slash + 1);
+    else
+        titleName_ = programName_;
     if (QApplication::instance() == nullptr)
         impl_->ownApplication = std::make_unique<QApplication>(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
@@ -324,7 +351,7 @@ Kit::Kit(int& argc, char** argv, const std::string& programName,
     top_ = std::make_unique<Object>(*this, classTop, classTop, nullptr);
     auto* root = new RootWindow(*this);
     root->setObjectName(classTop);
-    root->setWindowTitle(qs(programName));
+    root->setWindowTitle(qs(titleName_));
     impl_->window = root;
     top_->peer_->kind = PeerKind::Root;
     top_->peer_->widget = root;
@@ -468,7 +495,7 @@ Object& Kit::make(const std::string& name, const std::string& className, Object*
     } else if (className == classDialog) {
         peer.kind = PeerKind::Dialog;
         auto* d = new QDialog(impl_->window);
-        d->setWindowTitle(qs(programName_));
+        d->setWindowTitle(qs(titleName_));
         d->setModal(true);
         peer.content = new QVBoxLayout(d);
         w = d;
@@ -843,7 +870,7 @@ void Kit::changed(Object& o, const std::string& property, const std::string& typ
 // ---------------------------------------------------------------------------------------------
 
 void Kit::messageBox(const std::string& message) {
-    QMessageBox box(QMessageBox::NoIcon, qs(programName_), qs(message), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, qs(titleName_), qs(message), QMessageBox::Ok,
                     impl_->window);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -852,7 +879,7 @@ void Kit::messageBox(const std::string& message) {
 std::optional<std::string> Kit::promptText(const std::string& message, const std::string& initial,
                                            std::size_t maxLength) {
     QDialog d(impl_->window);
-    d.setWindowTitle(qs(programName_));
+    d.setWindowTitle(qs(titleName_));
     auto* layout = new QVBoxLayout(&d);
     auto* label = new QLabel(qs(message), &d);
     label->setTextFormat(Qt::PlainText);

@@ -175,7 +175,9 @@ class Kit {
     Object& createObjectOfClass(const std::string& name, const std::string& className,
                                 const std::string& display, Object::ClickProc click,
                                 Object::PaintProc paint);
-    // A font chooser; its "current value" (GP_font) follows the user's choice.
+    // A font chooser; its "current value" (GP_font) follows the user's choice. Families are
+    // reported by their PostScript names where the installed font is a metric clone of one
+    // (Nimbus Sans as Helvetica, Nimbus Roman as Times, Nimbus Mono PS as Courier).
     Object& createFontPanel(const std::string& name);
     // A dialog with OK and Cancel around inner (which moves into it). OK closes the dialog
     // only when validate accepts.
@@ -273,6 +275,7 @@ class Kit {
     std::vector<std::unique_ptr<Object>> all_; // every object but the top, in creation order
     std::map<std::string, PropertyTable> classProperties_;
     std::string programName_;
+    std::string titleName_; // programName_ without its directory
     bool closed_ = false;
     bool running_ = false;
     int exitStatus_ = 0;

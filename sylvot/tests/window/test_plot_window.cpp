@@ -8,12 +8,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -457,6 +459,29 @@ class TestPlotWindow : public QObject {
         }
         QCOMPARE(w.kit().getFont(w.plotWindow()).size, 9.0);
         QVERIFY(!w.kit().closed());
+    }
+
+    void fontChosenInTheDialogNamesItsPostScriptFont() {
+        if (QFontDatabase::families()
+                .filter(QRegularExpression("^Nimbus Roman( \\[.*\\])?$"))
+                .isEmpty())
+            QSKIP("Nimbus Roman (fonts-urw-base35) is not installed");
+        PlotWindow& w = start({"lengths.ph"});
+        {
+            window_test::ModalHandler modal([](QWidget* d) {
+                QFont f("Nimbus Roman");
+                f.setPointSizeF(11.0);
+                f.setBold(true);
+                d->findChild<QFontDialog*>()->setCurrentFont(f);
+                window_test::clickDialogButton(d, QDialogButtonBox::Ok);
+            });
+            QTest::mouseClick(widget("Tree font"), Qt::LeftButton);
+        }
+        QVERIFY(w.kit().getFont(w.plotWindow()) == (sylvot::kit::FontSpec{"Times", "bold", 11.0}));
+        QCOMPARE(pressAndReadMessage("Save Plot"),
+                 QString("Tree plot is now in PostScript file lengths.ps"));
+        QVERIFY(readFile("lengths.ps").find("/basefont /Times-Bold findfont 11 scalefont def\n") !=
+                std::string::npos);
     }
 
     // ---- Exit -----------------------------------------------------------------------------
