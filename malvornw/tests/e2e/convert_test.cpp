@@ -130,6 +130,14 @@ TEST_F(ConvertRun, EveryInputFormatToEveryOutputFormat) {
             EXPECT_EQ(stdout_.find(same_name_warning) != std::string::npos, same);
             EXPECT_EQ(stdout_.find(phylip_warning) != std::string::npos,
                       std::string(out.extension) == "phy");
+            // Only the selected format is written.
+            int files = 0;
+            for (const auto& e : fs::directory_iterator(dir_)) {
+                const std::string f = e.path().filename().string();
+                EXPECT_TRUE(f == input || f == written || f == "stdout.txt") << f;
+                ++files;
+            }
+            EXPECT_EQ(files, same ? 2 : 3);
             fs::remove(dir_ / written);
             fs::remove(dir_ / input);
         }

@@ -139,6 +139,15 @@ TEST_F(OutputFiles, Refusals) {
               "\n\nERROR: Cannot open output file [" + at("missing/seqs.aln") + "]\n\n");
 }
 
+TEST_F(OutputFiles, AWriteThatFailsIsReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
+    AlignedProgram a(one_seq);
+    a.program.settings.outfile_name = "/dev/full";
+    ASSERT_TRUE(open_alignment_output(a.program, at("seqs.")));
+    create_alignment_output(a.program, 1, 1);
+    EXPECT_EQ(a.out.str(), "\n\nERROR: Cannot write output file [/dev/full]\n\n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parameter file
 // ---------------------------------------------------------------------------------------------
