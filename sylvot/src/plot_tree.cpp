@@ -187,7 +187,6 @@ std::optional<std::string> readTreeText(std::istream& in, std::string& text) {
     while (c != std::char_traits<char>::eof() && c != ';' && c != '\0') {
         const char ch = static_cast<char>(c);
         if (ch != '\n' && ch != '\r') {
-            if (text.size() == text.capacity()) text.reserve(text.size() + 1000);
             text.push_back(ch);
             if (ch == '@') text.push_back('@');
             if (ch == '(') {

@@ -328,7 +328,7 @@ TEST(MeanTipDepth, WeighsEachBifurcationEqually) {
 struct WrittenTreeCase {
     const char* file;
     int N;
-    std::vector<std::string> labels; // in creation order
+    std::size_t labels;
 };
 
 class ProgramWrittenTree : public ::testing::TestWithParam<WrittenTreeCase> {};
@@ -341,32 +341,39 @@ TEST_P(ProgramWrittenTree, LoadsAndLaysOut) {
     EXPECT_EQ(tree.N, c.N);
     EXPECT_TRUE(tree.withLengths());
     EXPECT_TRUE(tree.rooted);
-    std::vector<std::string> labels;
-    for (const BranchLabel& label : tree.labels) labels.push_back(label.text);
-    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(tree.labels.size(), c.labels);
     ViewerState state;
     test::RecordingSurface surface;
     layoutTree(tree, state, surface);
     // One text per leaf in Show tree mode, plus the labels.
-    EXPECT_EQ(tree.textItems.size(), static_cast<std::size_t>(c.N + 1) + c.labels.size());
+    EXPECT_EQ(tree.textItems.size(), static_cast<std::size_t>(c.N + 1) + c.labels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reader, ProgramWrittenTree,
-    ::testing::Values(WrittenTreeCase{"three.dnd", 2, {}}, WrittenTreeCase{"four.dnd", 3, {}},
-                      WrittenTreeCase{"six.ph", 5, {}},
-                      WrittenTreeCase{"six_branch_labels.phb", 5, {}},
-                      WrittenTreeCase{"six_node_labels.phb", 5, {"87", "100", "64"}}),
-    [](const auto& info) {
-        std::string name = info.param.file;
-        for (char& ch : name)
-            if (ch == '.') ch = '_';
-        return name;
-    });
+// Hand-written files in the writer's layout, and files the alignment program wrote itself
+// (globins*, see fixtures/README).
+INSTANTIATE_TEST_SUITE_P(Reader, ProgramWrittenTree,
+                         ::testing::Values(WrittenTreeCase{"three.dnd", 2, 0},
+                                           WrittenTreeCase{"four.dnd", 3, 0},
+                                           WrittenTreeCase{"six.ph", 5, 0},
+                                           WrittenTreeCase{"six_branch_labels.phb", 5, 0},
+                                           WrittenTreeCase{"six_node_labels.phb", 5, 3},
+                                           WrittenTreeCase{"globins4.dnd", 3, 0},
+                                           WrittenTreeCase{"globins45.ph", 44, 0},
+                                           WrittenTreeCase{"globins45_branch_labels.phb", 44, 0},
+                                           WrittenTreeCase{"globins45_node_labels.phb", 44, 42}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             for (char& ch : name)
+                                 if (ch == '.') ch = '_';
+                             return name;
+                         });
 
 TEST(ProgramWrittenTreeLabels, NodeLabelsOnTheirGroupsBranches) {
     PlotTree tree;
     ASSERT_FALSE(loadTree(tree, std::string(SYLVOT_FIXTURES) + "/six_node_labels.phb"));
+    std::vector<std::string> texts;
+    for (const BranchLabel& label : tree.labels) texts.push_back(label.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"87", "100", "64"}));
     // Leaves A..F are 0..5; (A,B) 6, ((A,B),C) 7, the outermost node 8, (E,F) 9.
     ASSERT_NE(labelBetween(tree, 7, 6), nullptr);
     EXPECT_EQ(*labelBetween(tree, 7, 6), "87");
