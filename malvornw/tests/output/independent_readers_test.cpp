@@ -116,9 +116,9 @@ class IndependentReaders : public testing::Test {
 TEST_F(IndependentReaders, SeqretReadsPirMsfPhylip) {
     if (!fs::exists("/usr/bin/seqret")) GTEST_SKIP() << "EMBOSS seqret is not installed";
     for (const char* f : {"ours.pir::pir", "ours.msf::msf", "ours.phy::phylip"}) {
-        const std::string spec = f;
-        const std::string file = spec.substr(0, spec.find("::"));
-        const std::string format = spec.substr(spec.find("::") + 2);
+        const std::string entry = f;
+        const std::string file = entry.substr(0, entry.find("::"));
+        const std::string format = entry.substr(entry.find("::") + 2);
         SCOPED_TRACE(file);
         const std::string text = fasta_to_pairs(
             run("/usr/bin/seqret -sequence " + (dir_ / file).string() + " -sformat1 " + format +
@@ -162,9 +162,9 @@ TEST_F(IndependentReaders, BiopythonReadsMsfPhylipPir) {
                                "    print(r.id + '\\t' + str(r.seq))\n";
     std::ofstream(dir_ / "read.py") << script;
     for (const char* f : {"msf:ours.msf", "phylip:ours.phy", "pir:ours.pir"}) {
-        const std::string spec = f;
-        const std::string format = spec.substr(0, spec.find(':'));
-        const std::string file = spec.substr(spec.find(':') + 1);
+        const std::string entry = f;
+        const std::string format = entry.substr(0, entry.find(':'));
+        const std::string file = entry.substr(entry.find(':') + 1);
         SCOPED_TRACE(file);
         const std::string text = run("/usr/bin/python3 " + (dir_ / "read.py").string() + " " +
                                      format + " " + (dir_ / file).string());
