@@ -120,9 +120,41 @@ struct BestBranch {
     double t = 0.0;
 };
 
-void evaluateBranch(const PlotTree& tree, int a, int b, double len, BestBranch& found) {
-    const double da = meanTipDepth(tree, b, a);
-    const double db = meanTipDepth(tree, a, b);
+// meanTipDepth with each directed branch computed once: the search asks for both sides of
+// every branch, which would otherwise cost O(L) per question. Entry node * 3 + k holds the
+// value for `node` entered from its slot k; the arithmetic is that of meanTipDepth, so the
+// values are the same to the last bit.
+class TipDepthMemo {
+  public:
+    explicit TipDepthMemo(const PlotTree& tree)
+        : tree_(tree), value_(tree.nodes.size() * 3, 0.0), known_(tree.nodes.size() * 3, 0) {}
+
+    double depth(int from, int node) {
+        if (node == noNode) return 0.0;
+        const TreeNode& n = tree_.nodes[static_cast<std::size_t>(node)];
+        const int k = slotOf(n, from);
+        if (k < 0) return meanTipDepth(tree_, from, node);
+        const std::size_t entry = static_cast<std::size_t>(node) * 3 + static_cast<std::size_t>(k);
+        if (known_[entry] == 0) {
+            const int s1 = k == 0 ? 1 : 0;
+            const int s2 = k == 2 ? 1 : 2;
+            value_[entry] = ((depth(node, n.neighbour[s1]) + n.length[s1]) +
+                             (depth(node, n.neighbour[s2]) + n.length[s2])) /
+                            2.0;
+            known_[entry] = 1;
+        }
+        return value_[entry];
+    }
+
+  private:
+    const PlotTree& tree_;
+    std::vector<double> value_;
+    std::vector<char> known_;
+};
+
+void evaluateBranch(TipDepthMemo& memo, int a, int b, double len, BestBranch& found) {
+    const double da = memo.depth(b, a);
+    const double db = memo.depth(a, b);
     double t = 0.0;
     if (std::fabs(len) > 1e-05) t = (db - da + len) / (2.0 * len);
     t = std::clamp(t, 0.0, 1.0);
@@ -136,13 +168,14 @@ void evaluateBranch(const PlotTree& tree, int a, int b, double len, BestBranch& 
     }
 }
 
-void walkBranches(const PlotTree& tree, int node, int predecessor, BestBranch& found) {
+void walkBranches(const PlotTree& tree, TipDepthMemo& memo, int node, int predecessor,
+                  BestBranch& found) {
     const TreeNode& n = tree.nodes[static_cast<std::size_t>(node)];
     for (int k = 0; k < 3; ++k) {
         const int b = n.neighbour[k];
         if (b == noNode || b == predecessor) continue;
-        evaluateBranch(tree, node, b, n.length[k], found);
-        walkBranches(tree, b, node, found);
+        evaluateBranch(memo, node, b, n.length[k], found);
+        walkBranches(tree, memo, b, node, found);
     }
 }
 
@@ -388,7 +421,8 @@ double meanTipDepth(const PlotTree& tree, int from, int node) {
 
 void placeRootAtBestBalance(PlotTree& tree) {
     BestBranch found;
-    walkBranches(tree, 0, noNode, found);
+    TipDepthMemo memo(tree);
+    walkBranches(tree, memo, 0, noNode, found);
     if (found.a == noNode) return;
     const int root = tree.rootIndex();
     TreeNode& a = tree.nodes[static_cast<std::size_t>(found.a)];
