@@ -58,7 +58,8 @@ class PostScriptPrimitives : public DrawingPrimitives {
 // Save Plot: lays the tree out again for the page (reusing the display texts, root and node
 // order of the last screen layout), writes replaceExtension(treeFileName, ".ps") and returns
 // the message to show (saved, or "Sorry: cannot write to file %s"). Leaves the click targets
-// in page coordinates and sets state.needsLayout. Requires a loaded, laid-out tree.
+// in page coordinates and sets state.needsLayout. Returns an empty text (and does nothing)
+// when no tree is loaded; expects a tree laid out for the screen at least once.
 std::string savePlot(PlotTree& tree, ViewerState& state, const PlotFont& font);
 
 } // namespace sylvot
