@@ -1,40 +1,22 @@
-// The user-interface kit on Qt 6 Widgets: objects and their widgets, properties, dialogs,
-// drawing in world coordinates, the input loop.
+// The user-interface kit on Qt 6 Widgets: objects and their widgets, properties and their
+// callbacks, the display and the input loop.
 //
-// Contents: the widgets behind objects (RootWindow, Canvas), font and colour conversion,
-// Object, Kit (initialisation, objects, properties, dialogs, display, drawing).
+// Contents: Object, Kit (initialisation, objects, properties, display and input). Dialogs are
+// in kit_dialogs.cpp, drawing in kit_drawing.cpp, the window's widgets in kit_widgets.cpp.
 #include "kit/kit.h"
 
-#include "kit/formatted_text.h"
+#include "kit/kit_internal.h"
 #include "kit/qt_access.h"
-#include "kit/viewport_layout.h"
 
-#include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QColor>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QFontDialog>
-#include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleFactory>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -42,272 +24,7 @@
 
 namespace sylvot::kit {
 
-// ---------------------------------------------------------------------------------------------
-// Class names the kit builds itself; any other class is a program-named drawing object
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-const char* const classButton = "button";
-const char* const classSwitch = "on/off switch";
-const char* const classBounded = "bounded value";
-const char* const classRadio = "radio buttons";
-const char* const classTextBox = "text box";
-const char* const classFontPanel = "font panel";
-const char* const classDialog = "dialog box";
-const char* const classTop = "ROOT";
-
-// Steps of the scroll bar between a bounded value's minimum and maximum.
-constexpr int boundedSteps = 10000;
-
-// Room around a button's label, and the least gap between two controls of a row.
-constexpr int buttonPadding = 14;
-constexpr int controlGap = 4;
-
-// Pixels of the application window when the top object has no viewport.
-constexpr int defaultWindowWidth = 630;
-constexpr int defaultWindowHeight = 450;
-
-} // namespace
-
-enum class PeerKind { Root, Button, Switch, Bounded, Radio, TextBox, FontPanel, Dialog, Canvas };
-
-struct ObjectPeer {
-    PeerKind kind = PeerKind::Canvas;
-    QPointer<QWidget> widget;
-    QButtonGroup* group = nullptr;  // radio buttons
-    QVBoxLayout* content = nullptr; // dialog: where the inner object goes
-    bool settingFromWidget = false; // the widget itself reported the change
-};
-
-struct Kit::Impl {
-    std::unique_ptr<QApplication> ownApplication;
-    QPointer<QWidget> window; // the top object's widget
-    int designWidth = defaultWindowWidth;
-    int designHeight = defaultWindowHeight;
-    QPainter* painter = nullptr; // set while a paint procedure runs
-    Object* drawing = nullptr;   // the object being painted, or the last one painted
-    void relayout(Kit& kit);
-};
-
-namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Conversions
-// ---------------------------------------------------------------------------------------------
-
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-std::string lowerCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The screen font of a kit font: one point is one logical pixel. A family that is not
-// installed falls back to the closest sans font (Helvetica is found as Nimbus Sans through the
-// system's font aliases, else DejaVu Sans).
-QFont screenFont(const FontSpec& f) {
-    QFont q(qs(f.family.empty() ? "Helvetica" : f.family));
-    q.setStyleHint(QFont::SansSerif, QFont::PreferAntialias);
-    q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.size))));
-    const std::string style = lowerCase(f.style);
-    q.setBold(style.find("bold") != std::string::npos);
-    q.setItalic(style.find("italic") != std::string::npos ||
-                style.find("oblique") != std::string::npos);
-    return q;
-}
-
-// The same font for the font chooser, which speaks in points.
-QFont chooserFont(const FontSpec& f) {
-    QFont q = screenFont(f);
-    q.setPointSizeF(f.size > 0.0 ? f.size : 12.0);
-    return q;
-}
-
-// The kit names fonts by their PostScript families, as printers and the PostScript drawing
-// know them; the installed metric clones of the standard three are reported under those names.
-struct FamilyAlias {
-    const char* installed;
-    const char* kitName;
-};
-constexpr FamilyAlias familyAliases[] = {
-    {"Nimbus Sans", "Helvetica"},    {"Nimbus Sans L", "Helvetica"}, {"Nimbus Roman", "Times"},
-    {"Nimbus Roman No9 L", "Times"}, {"Nimbus Mono PS", "Courier"},  {"Nimbus Mono L", "Courier"},
-};
-
-std::string kitFamily(QString installed) {
-    // Families installed twice (OpenType and Type 1) carry their foundry: "Nimbus Roman [urw]".
-    if (const qsizetype bracket = installed.indexOf(QLatin1String(" ["));
-        bracket > 0 && installed.endsWith(QLatin1Char(']')))
-        installed.truncate(bracket);
-    for (const FamilyAlias& a : familyAliases)
-        if (installed.compare(QLatin1String(a.installed), Qt::CaseInsensitive) == 0)
-            return a.kitName;
-    return installed.toStdString();
-}
-
-FontSpec fontSpecOf(const QFont& q) {
-    FontSpec f;
-    f.family = kitFamily(q.family());
-    const bool bold = q.weight() >= QFont::DemiBold;
-    f.style = bold && q.italic() ? "bold italic" : bold ? "bold" : q.italic() ? "italic" : "";
-    f.size = q.pointSizeF() > 0.0 ? q.pointSizeF() : static_cast<double>(q.pixelSize());
-    return f;
-}
-
-// Kit colour names are the window system's; "grey" is the light neutral grey of a classic
-// control panel rather than the dark mid-grey of web colour names.
-QColor screenColour(const Colour& c) {
-    const std::string name = lowerCase(c.colour);
-    if (name == "grey" || name == "gray") return QColor(0xd9, 0xd9, 0xd9);
-    QColor q = QColor::fromString(qs(c.colour));
-    return q.isValid() ? q : QColor(Qt::black);
-}
-
-// A formatted text as rich text for labels.
-QString richText(const std::string& text) {
-    QString html;
-    for (const TextRun& r : parseFormattedText(text)) {
-        QString part = qs(r.text).toHtmlEscaped();
-        if (r.bold) part = "<b>" + part + "</b>";
-        if (r.italic) part = "<i>" + part + "</i>";
-        html += part;
-    }
-    return html;
-}
-
-QFont faceOf(const QFont& base, const TextRun& r) {
-    QFont f = base;
-    if (r.bold) f.setBold(true);
-    if (r.italic) f.setItalic(true);
-    return f;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Widgets behind objects
-// ---------------------------------------------------------------------------------------------
-
-// The application window: places its children from their viewports whenever it is resized,
-// and ends the program like Exit when the window system closes it.
-class RootWindow : public QWidget {
-  public:
-    explicit RootWindow(Kit& kit) : kit_(kit) {}
-
-  protected:
-    void resizeEvent(QResizeEvent* e) override {
-        QWidget::resizeEvent(e);
-        kit_.impl().relayout(kit_);
-    }
-    void closeEvent(QCloseEvent* e) override {
-        e->accept();
-        if (!kit_.closed()) kit_.close(0);
-    }
-
-  private:
-    Kit& kit_;
-};
-
-// A program-named drawing object: white page, the paint procedure, clicks in world units.
-class Canvas : public QWidget {
-  public:
-    Canvas(Kit& kit, Object& object, QWidget* parent)
-        : QWidget(parent), kit_(kit), object_(object) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-    Object::PaintProc paint;
-    Object::ClickProc click;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const Property* bg = kit_.lookup(object_, "background colour");
-        const QColor page = bg != nullptr && std::holds_alternative<Colour>(bg->value)
-                                ? screenColour(std::get<Colour>(bg->value))
-                                : QColor(Qt::white);
-        p.fillRect(rect(), page);
-        if (paint) {
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setRenderHint(QPainter::TextAntialiasing, true);
-            p.setPen(QPen(QColor(Qt::black), 1));
-            p.setFont(screenFont(kit_.getFont(object_)));
-            kit_.impl().painter = &p;
-            kit_.impl().drawing = &object_;
-            paint(object_);
-            kit_.impl().painter = nullptr;
-        }
-        p.setPen(QPen(QColor(0x9a, 0x9a, 0x9a), 1));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (!click) return;
-        const QPointF pos = e->position();
-        const WorldRect w = kit_.getWindow(object_);
-        const double wpx = std::max(1, width() - 1);
-        const double hpx = std::max(1, height() - 1);
-        ClickEvent ev{"CLICK", w.x1 + pos.x() / wpx * (w.x2 - w.x1),
-                      w.y1 + (hpx - pos.y()) / hpx * (w.y2 - w.y1)};
-        click(object_, ev);
-    }
-
-  private:
-    Kit& kit_;
-    Object& object_;
-};
-
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Layout of the application window
-// ---------------------------------------------------------------------------------------------
-
-void Kit::Impl::relayout(Kit& kit) {
-    if (!window) return;
-    const int w = window->width();
-    const int h = window->height();
-    std::vector<QWidget*> widgets;
-    std::vector<PixelRect> places;
-    std::vector<QWidget*> fitted; // buttons, switches, radio buttons: grown to their labels
-    std::vector<PixelRect> fittedPlaces;
-    for (Object* child : kit.top().children()) {
-        QWidget* widget = child->peer().widget.data();
-        if (widget == nullptr || widget->isWindow()) continue;
-        const Property* vp = child->properties().count("viewport") != 0
-                                 ? &child->properties().at("viewport")
-                                 : nullptr;
-        if (vp == nullptr || !std::holds_alternative<Viewport>(vp->value)) continue;
-        PixelRect r = placeViewport(std::get<Viewport>(vp->value), designWidth, designHeight, w, h);
-        // Controls shrink to fit: never narrower than their label, centred on their viewport.
-        const PeerKind k = child->peer().kind;
-        int need = 0;
-        if (k == PeerKind::Button) {
-            const auto* b = static_cast<QPushButton*>(widget);
-            need = QFontMetrics(b->font()).horizontalAdvance(b->text()) + buttonPadding;
-        } else if (k == PeerKind::Switch || k == PeerKind::Radio) {
-            need = widget->sizeHint().width();
-        }
-        if (need > r.width) {
-            r.left -= (need - r.width) / 2;
-            r.width = need;
-        }
-        if (k == PeerKind::Button || k == PeerKind::Switch) {
-            fitted.push_back(widget);
-            fittedPlaces.push_back(r);
-        } else {
-            widgets.push_back(widget);
-            places.push_back(r);
-        }
-    }
-    // Grown controls keep their order in a row and never overlap.
-    fittedPlaces = spreadRows(fittedPlaces, controlGap);
-    for (std::size_t i = 0; i < fitted.size(); ++i) {
-        widgets.push_back(fitted[i]);
-        places.push_back(fittedPlaces[i]);
-    }
-    for (std::size_t i = 0; i < widgets.size(); ++i)
-        widgets[i]->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
-}
+using namespace detail;
 
 // ---------------------------------------------------------------------------------------------
 // Object
@@ -577,49 +294,6 @@ Object& Kit::createFontPanel(const std::string& name) {
     return make(name, classFontPanel, top_.get());
 }
 
-Object& Kit::createOkCancelDialog(const std::string& name, Object& inner,
-                                  Object::Validation validate) {
-    Object& d = make(name, classDialog, top_.get());
-    d.validate_ = std::move(validate);
-    // The inner object moves into the dialog.
-    if (Object* old = inner.parent_) {
-        auto& siblings = old->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &inner), siblings.end());
-    }
-    inner.parent_ = &d;
-    d.children_.push_back(&inner);
-    auto* dialog = static_cast<QDialog*>(widgetOf(d));
-    if (QWidget* w = widgetOf(inner)) {
-        w->setParent(dialog);
-        w->setVisible(true);
-        d.peer_->content->addWidget(w);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    d.peer_->content->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [&d, dialog] {
-        if (!d.validate_ || d.validate_(d)) dialog->accept();
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    // An inner chooser that is a dialog itself (the font panel) takes Return and Escape for
-    // itself; they answer the whole dialog.
-    if (auto* innerDialog = qobject_cast<QDialog*>(widgetOf(inner))) {
-        QObject::connect(innerDialog, &QDialog::finished, dialog, [buttons, innerDialog](int r) {
-            innerDialog->setVisible(true);
-            if (r == QDialog::Accepted)
-                emit buttons->accepted();
-            else
-                emit buttons->rejected();
-        });
-    }
-    return d;
-}
-
-Reply Kit::runDialogModal(Object& dialog) {
-    auto* d = dynamic_cast<QDialog*>(widgetOf(dialog));
-    if (d == nullptr) return Reply::Cancel;
-    return d->exec() == QDialog::Accepted ? Reply::Ok : Reply::Cancel;
-}
-
 void Kit::destroy(Object& object) {
     if (&object == top_.get()) return;
     while (!object.children_.empty()) destroy(*object.children_.back());
@@ -866,40 +540,6 @@ void Kit::changed(Object& o, const std::string& property, const std::string& typ
 }
 
 // ---------------------------------------------------------------------------------------------
-// Modal dialogs
-// ---------------------------------------------------------------------------------------------
-
-void Kit::messageBox(const std::string& message) {
-    QMessageBox box(QMessageBox::NoIcon, qs(titleName_), qs(message), QMessageBox::Ok,
-                    impl_->window);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-std::optional<std::string> Kit::promptText(const std::string& message, const std::string& initial,
-                                           std::size_t maxLength) {
-    QDialog d(impl_->window);
-    d.setWindowTitle(qs(titleName_));
-    auto* layout = new QVBoxLayout(&d);
-    auto* label = new QLabel(qs(message), &d);
-    label->setTextFormat(Qt::PlainText);
-    layout->addWidget(label);
-    auto* field = new QLineEdit(&d);
-    field->setMaxLength(static_cast<int>(std::min<std::size_t>(maxLength, 32767)));
-    field->setText(qs(initial));
-    field->setMinimumWidth(320);
-    layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    if (d.exec() != QDialog::Accepted) return std::nullopt;
-    std::string text = field->text().toStdString();
-    if (text.size() > maxLength) text.resize(maxLength);
-    return text;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Display and input
 // ---------------------------------------------------------------------------------------------
 
@@ -937,94 +577,6 @@ void Kit::close(int status) {
 
 void Kit::setTitle(const std::string& title) {
     if (impl_->window) impl_->window->setWindowTitle(qs(title));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Drawing
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-struct Mapping {
-    WorldRect w;
-    double pw = 1.0; // pixels across, less one
-    double ph = 1.0;
-};
-
-Mapping mappingOf(const Kit& kit, const Object& o) {
-    Mapping m;
-    m.w = kit.getWindow(o);
-    if (const QWidget* widget = widgetOf(o)) {
-        m.pw = std::max(1, widget->width() - 1);
-        m.ph = std::max(1, widget->height() - 1);
-    }
-    if (m.w.x2 == m.w.x1) m.w.x2 = m.w.x1 + 1.0;
-    if (m.w.y2 == m.w.y1) m.w.y2 = m.w.y1 + 1.0;
-    return m;
-}
-
-QPointF toPixel(const Mapping& m, double x, double y) {
-    return QPointF((x - m.w.x1) / (m.w.x2 - m.w.x1) * m.pw,
-                   m.ph - (y - m.w.y1) / (m.w.y2 - m.w.y1) * m.ph);
-}
-
-// Pixel coordinates far outside any window are pulled in so the rasteriser never sees
-// overflowing integers (a strongly magnified tree reaches far beyond the page).
-int clampPixel(double v) {
-    return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
-}
-
-} // namespace
-
-PixelPoint Kit::worldToPixel(double x, double y) const {
-    if (impl_->drawing == nullptr) return PixelPoint{};
-    const QPointF p = toPixel(mappingOf(*this, *impl_->drawing), x, y);
-    return PixelPoint{clampPixel(p.x()), clampPixel(p.y())};
-}
-
-void Kit::drawLine(PixelPoint a, PixelPoint b) {
-    if (impl_->painter == nullptr) return;
-    impl_->painter->drawLine(QPoint(a.x, a.y), QPoint(b.x, b.y));
-}
-
-void Kit::drawText(double x, double y, const std::string& text) {
-    QPainter* p = impl_->painter;
-    if (p == nullptr || impl_->drawing == nullptr) return;
-    const QPointF at = toPixel(mappingOf(*this, *impl_->drawing), x, y);
-    if (std::abs(at.x()) > 1.0e6 || std::abs(at.y()) > 1.0e6) return;
-    const QFont base = p->font();
-    const QFontMetricsF plain(base, p->device());
-    double px = at.x();
-    const double baseline = at.y() - plain.descent();
-    for (const TextRun& r : parseFormattedText(text)) {
-        const QFont f = faceOf(base, r);
-        p->setFont(f);
-        p->drawText(QPointF(px, baseline), qs(r.text));
-        px += QFontMetricsF(f, p->device()).horizontalAdvance(qs(r.text));
-    }
-    p->setFont(base);
-}
-
-TextExtent Kit::measureText(const std::string& text) const {
-    if (impl_->drawing == nullptr) return TextExtent{};
-    return measureText(*impl_->drawing, text);
-}
-
-TextExtent Kit::measureText(const Object& o, const std::string& text) const {
-    const Mapping m = mappingOf(*this, o);
-    const QFont base = screenFont(getFont(o));
-    const QWidget* device = widgetOf(o);
-    const QFontMetricsF plain =
-        device != nullptr ? QFontMetricsF(base, device) : QFontMetricsF(base);
-    double width = 0.0;
-    for (const TextRun& r : parseFormattedText(text)) {
-        const QFont f = faceOf(base, r);
-        const QFontMetricsF fm = device != nullptr ? QFontMetricsF(f, device) : QFontMetricsF(f);
-        width += fm.horizontalAdvance(qs(r.text));
-    }
-    const double perPixelX = (m.w.x2 - m.w.x1) / m.pw;
-    const double perPixelY = (m.w.y2 - m.w.y1) / m.ph;
-    return TextExtent{width * perPixelX, plain.ascent() * perPixelY, plain.descent() * perPixelY};
 }
 
 } // namespace sylvot::kit
