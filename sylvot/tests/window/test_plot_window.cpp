@@ -353,6 +353,20 @@ class TestPlotWindow : public QObject {
         QCOMPARE(saveTree("nolengths.dnd", "nolengths.njr"), std::string("((a,b),(c,d));\n"));
     }
 
+    void savingFailuresAreShownAndTheProgramGoesOn() {
+        PlotWindow& w = start({"lengths.ph"});
+        // Directories in the way of both output files.
+        QVERIFY(QDir(dir->path()).mkdir("lengths.njr"));
+        QVERIFY(QDir(dir->path()).mkdir("lengths.ps"));
+        QCOMPARE(pressAndReadMessage("Save Tree"),
+                 QString("Sorry: cannot write to file lengths.njr"));
+        QCOMPARE(pressAndReadMessage("Save Plot"),
+                 QString("Sorry: cannot write to file lengths.ps"));
+        QVERIFY(!w.kit().closed());
+        QVERIFY(!w.state().postScriptMode);
+        QVERIFY(w.tree().loaded());
+    }
+
     // ---- Save Plot ------------------------------------------------------------------------
 
     void savePlotUsesTheCurrentFont() {
