@@ -493,6 +493,8 @@ TEST(ReaderFuzz, GeneratedAndMutatedTextsAreReadOrRefused) {
         state.mode = Mode::NewOutgroup;
         for (int k = 1; k <= 2 * tree.N; k += 1 + rnd.below(3)) {
             chooseOutgroup(tree, k);
+            // Now and then a second click before the window repaints.
+            if (rnd.below(4) == 0) chooseOutgroup(tree, 1 + rnd.below(2 * tree.N));
             layoutTree(tree, state, surface);
         }
         state.mode = Mode::SwapNodes;
