@@ -291,6 +291,17 @@ TEST_F(ProfileRun, StructureAndMaskLinesAreWrittenAsChosen) {
     }
 }
 
+TEST_F(ProfileRun, GdeOutputEndsWithStructureThenMaskEntries) {
+    ASSERT_EQ(run("/profile1=helix.aln /profile2=short.fa /secstrout=both /output=gde"), 0);
+    const std::string gde = file("helix.gde");
+    const std::string tail = "\"SS_helix1    \n" + std::string(32, '.') + "aaaAAAAAAAAaaa" +
+                             std::string(8, '.') + "\n\"GM_helix1    \n" + std::string(32, '1') +
+                             "22244444444222" + std::string(8, '1') + "\n";
+    ASSERT_GE(gde.size(), tail.size());
+    EXPECT_EQ(gde.substr(gde.size() - tail.size()), tail) << gde;
+    EXPECT_EQ(gde.rfind("%seqa\n", 0), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Refusals
 // ---------------------------------------------------------------------------------------------
