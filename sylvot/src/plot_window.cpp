@@ -368,16 +368,18 @@ void PlotWindow::fontDialog() {
 // Saving
 // ============================================================================================
 
-void PlotWindow::savePlotControl() {
-    if (!tree_.loaded()) return;
-    // The PostScript page reuses the last screen layout (display texts, root, node order);
-    // make sure there is one even when the window could not be drawn yet.
+void PlotWindow::ensureLayout() {
     if (state_.needsLayout) kit_->redisplayNow(*plot_);
-    if (!tree_.rooted) {
+    if (state_.needsLayout || !tree_.rooted) {
         kit::ScreenPrimitives surface(*kit_, *plot_);
         layoutTree(tree_, state_, surface);
         state_.needsLayout = false;
     }
+}
+
+void PlotWindow::savePlotControl() {
+    if (!tree_.loaded()) return;
+    ensureLayout();
     const kit::FontSpec f = kit_->getFont(*plot_);
     PlotFont font;
     font.family = f.family;
@@ -389,6 +391,7 @@ void PlotWindow::savePlotControl() {
 
 void PlotWindow::saveTreeControl() {
     if (!tree_.loaded()) return;
+    ensureLayout();
     kit_->messageBox(saveRootedTree(tree_));
 }
 

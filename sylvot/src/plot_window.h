@@ -91,6 +91,10 @@ class PlotWindow {
     void click(const kit::ClickEvent& event);
     void paint();
     void setVisible(const char* objectName, bool visible);
+    // Saving writes what the last screen layout made (display texts without markers, the
+    // root, the order of the nodes). When the window could not be drawn since the last change
+    // (hidden or not yet shown), lays the tree out for it first.
+    void ensureLayout();
 
     std::vector<std::string> words_;
     std::unique_ptr<kit::Kit> kit_;

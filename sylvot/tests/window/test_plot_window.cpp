@@ -348,6 +348,23 @@ class TestPlotWindow : public QObject {
                  std::string("(c:2.00000,(a:1.00000,b:1.00000):1.00000);\n"));
     }
 
+    void savingAfterChangesTheWindowCouldNotShow() {
+        PlotWindow& w = start({"lengths.ph"});
+        chooseMode(sylvot::choiceNewOutgroup); // drawn with "# " markers
+        sylvot::kit::applicationWindow(w.kit())->hide();
+        widget("option_buttons")->findChild<QRadioButton*>(sylvot::choiceShowTree)->click();
+        QVERIFY(w.state().needsLayout); // not drawn while hidden
+        QString message;
+        window_test::ModalHandler modal([&message](QWidget* d) {
+            message = qobject_cast<QMessageBox*>(d)->text();
+            window_test::clickDialogButton(d, QDialogButtonBox::Ok);
+        });
+        qobject_cast<QPushButton*>(widget("Save Tree"))->click();
+        QCOMPARE(message, QString("Rooted tree is now in file lengths.njr"));
+        QCOMPARE(readFile("lengths.njr"),
+                 std::string("((a:1.00000,b:1.00000):1.00000,c:2.00000);\n"));
+    }
+
     void saveTreeWithoutLengths() {
         start({"nolengths.dnd"});
         QCOMPARE(saveTree("nolengths.dnd", "nolengths.njr"), std::string("((a,b),(c,d));\n"));
