@@ -280,6 +280,9 @@ int profile_input(Program& program) {
             console.info("Total no. of seqs     =%d", store.nseqs);
             store.profile2_empty = false;
             store.empty = false;
+            // The runs name their files after the profile files; the menus read a profile
+            // under a name typed at the prompt, so the name is kept here.
+            store.profile2_name = store.seqname;
         }
     } else {
         count = readseqs(program, 1);
@@ -290,6 +293,7 @@ int profile_input(Program& program) {
             console.info("No. of seqs=%d", count);
             store.profile1_empty = false;
             store.profile2_empty = true;
+            store.profile1_name = store.seqname;
         }
     }
 

@@ -174,6 +174,22 @@ TEST(ProfileInput, EachProfileTakesOverItsOwnStructure) {
     EXPECT_FALSE(h.program.store.empty);
 }
 
+TEST(ProfileInput, MenusKeepTheNamesTypedForTheRuns) {
+    ProfileHarness h;
+    h.put("p1.aln", p1_aln);
+    h.put("add.fa", add_fa);
+    h.program.settings.usemenu = true;
+    h.answers("p1.aln\nadd.fa\n");
+    h.program.store.profile_no = 1;
+    ASSERT_EQ(profile_input(h.program), 2);
+    h.program.store.profile_no = 2;
+    ASSERT_EQ(profile_input(h.program), 4);
+    EXPECT_EQ(h.program.store.profile1_name, "p1.aln");
+    EXPECT_EQ(h.program.store.profile2_name, "add.fa");
+    // With menus the profile's sequences are listed after a blank line.
+    EXPECT_TRUE(h.said("Sequences assumed to be PROTEIN\n\n\nSequence 3: n1"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Structure of a list of sequences
 // ---------------------------------------------------------------------------------------------
