@@ -323,12 +323,12 @@ void profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
         console.error("No sequences in memory. Load sequences first.");
         return;
     }
-    // A run that stops after the guide trees writes no alignment, so it opens no alignment
-    // file: opening one would empty a file of that name (often the profile itself).
+    // The result is named after profile 1, so opening its file empties the profile itself.
+    // With menus the names are asked at the start; otherwise the files are opened only once
+    // there is an alignment to write, and a run that stops after the trees opens none.
     const bool trees_only = s.new_tree1_file || s.new_tree2_file;
-    if (opens_alignment_files(s) && !trees_only &&
-        !open_alignment_output(program, get_path(store.profile1_name)))
-        return;
+    const std::string path = get_path(store.profile1_name);
+    if (s.usemenu && !trees_only && !open_alignment_output(program, path)) return;
 
     if (reset_requested(s)) {
         reset_prf1(program);
@@ -376,6 +376,7 @@ void profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
     reset_prf1(program);
     reset_prf2(program);
     if (palign2(program, p1_tree_name, p2_tree_name) == 0) return;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return;
     finish_alignment_run(program, {&p1_tree_name, &p2_tree_name});
 }
 
@@ -397,9 +398,9 @@ void new_sequence_align(Program& program, std::string& phylip_name) {
     }
 
     const std::string path = get_path(store.profile2_name);
-    // A run that stops after the guide tree writes no alignment and opens no alignment file.
-    if (opens_alignment_files(s) && !s.new_tree_file && !open_alignment_output(program, path))
-        return;
+    // As for two profiles: with menus the names are asked now, otherwise the files are opened
+    // once there is an alignment to write.
+    if (s.usemenu && !s.new_tree_file && !open_alignment_output(program, path)) return;
 
     const int new_seq = store.new_seq = store.profile1_nseqs + 1;
     UseSs2Suspension use_ss2(s);
@@ -452,6 +453,7 @@ void new_sequence_align(Program& program, std::string& phylip_name) {
     const int result = seqalign(program, new_seq - 2, phylip_name);
     use_ss2.restore();
     if (result <= 0) return;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return;
     finish_alignment_run(program, {&phylip_name});
 }
 

@@ -179,11 +179,13 @@ TEST_F(ProfileRun, GivenTreesAreReadNotMade) {
     expect_profile_intact(malvorn_rows(file("a.aln")), malvorn_rows(fixture("a.aln")));
 
     // A tree that does not fit its profile is really read: the run stops with the reader's
-    // message and writes nothing.
+    // message and writes nothing, and the profile file, which the result would have
+    // replaced, is left as it was.
     put("a.aln", fixture("a.aln"));
     ASSERT_EQ(run("/profile1=a.aln /profile2=b.aln /usetree1=u2.dnd /usetree2=u2.dnd"), 0);
     EXPECT_TRUE(has("tree not compatible with alignment")) << output_;
     EXPECT_FALSE(has("Alignment file created"));
+    EXPECT_EQ(file("a.aln"), fixture("a.aln"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,6 +210,13 @@ TEST_F(ProfileRun, SequencesAreAddedOneByOneAlongANewTree) {
     expect_profile_intact(out, malvorn_rows(fixture("a.aln")));
     for (const auto& [name, residues] : pearson(fixture("three.fa")))
         EXPECT_EQ(ungapped(out.row.at(name)), residues) << name;
+}
+
+TEST_F(ProfileRun, SequencesWithAnUnreadableTreeWriteNothing) {
+    ASSERT_EQ(run("/profile1=a.aln /profile2=three.fa /sequences /usetree=missing.dnd"), 0);
+    EXPECT_TRUE(has("\n\nERROR: cannot open missing.dnd")) << output_;
+    EXPECT_FALSE(has("Alignment file created"));
+    EXPECT_FALSE(fs::exists(dir_ / "three.aln"));
 }
 
 // ---------------------------------------------------------------------------------------------
