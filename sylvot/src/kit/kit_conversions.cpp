@@ -3,6 +3,8 @@
 // Contents: qs, lowerCase, screenFont, chooserFont, fontSpecOf, screenColour, richText, faceOf.
 #include "kit/kit_internal.h"
 
+#include <QFontInfo>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -61,6 +63,9 @@ QFont screenFont(const FontSpec& f) {
 // The same font for the font chooser, which speaks in points.
 QFont chooserFont(const FontSpec& f) {
     QFont q = screenFont(f);
+    // The chooser lists installed families only: show the one that is really drawn
+    // (Nimbus Sans for Helvetica), not a generic fallback.
+    q.setFamily(QFontInfo(q).family());
     q.setPointSizeF(f.size > 0.0 ? f.size : 12.0);
     return q;
 }

@@ -498,6 +498,13 @@ class TestPlotWindow : public QObject {
                 .isEmpty())
             QSKIP("Nimbus Roman (fonts-urw-base35) is not installed");
         PlotWindow& w = start({"lengths.ph"});
+        // OK without a change keeps Helvetica 14 (drawn with its clone Nimbus Sans).
+        {
+            window_test::ModalHandler modal(
+                [](QWidget* d) { window_test::clickDialogButton(d, QDialogButtonBox::Ok); });
+            QTest::mouseClick(widget("Tree font"), Qt::LeftButton);
+        }
+        QVERIFY(w.kit().getFont(w.plotWindow()) == (sylvot::kit::FontSpec{"Helvetica", "", 14.0}));
         {
             window_test::ModalHandler modal([](QWidget* d) {
                 QFont f("Nimbus Roman");
@@ -508,6 +515,19 @@ class TestPlotWindow : public QObject {
             });
             QTest::mouseClick(widget("Tree font"), Qt::LeftButton);
         }
+        QVERIFY(w.kit().getFont(w.plotWindow()) == (sylvot::kit::FontSpec{"Times", "bold", 11.0}));
+
+        // Opened on a font and answered OK unchanged, the dialog keeps it: the chooser shows
+        // the installed clone, the plot window keeps the PostScript family.
+        QString shownFamily;
+        {
+            window_test::ModalHandler modal([&shownFamily](QWidget* d) {
+                shownFamily = d->findChild<QFontDialog*>()->currentFont().family();
+                window_test::clickDialogButton(d, QDialogButtonBox::Ok);
+            });
+            QTest::mouseClick(widget("Tree font"), Qt::LeftButton);
+        }
+        QVERIFY2(shownFamily.startsWith("Nimbus Roman"), qPrintable(shownFamily));
         QVERIFY(w.kit().getFont(w.plotWindow()) == (sylvot::kit::FontSpec{"Times", "bold", 11.0}));
         QCOMPARE(pressAndReadMessage("Save Plot"),
                  QString("Tree plot is now in PostScript file lengths.ps"));
