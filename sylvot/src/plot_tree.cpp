@@ -14,6 +14,8 @@
 #include <new>
 #include <string_view>
 
+#include "deep_stack.h"
+
 namespace sylvot {
 
 namespace {
@@ -468,7 +470,8 @@ std::optional<std::string> loadTreeFromStream(PlotTree& tree, std::istream& in,
         tree.treeTextLength = tree.treeText.size();
         tree.N = static_cast<int>(closes) + 1;
         allocateTables(tree);
-        const bool rooted = parseTopLevel(tree);
+        bool rooted = false;
+        runOnDeepStack([&] { rooted = parseTopLevel(tree); });
         if (tree.N > maxInnerCount) refuse(msgTooManyLeaves);
         if (tree.N + 1 < 3) refuse(msgTooFewElements);
         // Tables were sized before a rooted reading lowered N; bring them to their sizes.
@@ -491,7 +494,9 @@ std::optional<std::string> loadTreeFromStream(PlotTree& tree, std::istream& in,
             tree.rooted = true;
             tree.rootBranchLength = r.length[0] + r.length[1];
             tree.rootNodeIndex = root;
-            if (!tree.withLengths()) assignDepthLengths(tree, root, r.neighbour[0], r.neighbour[1]);
+            if (!tree.withLengths())
+                runOnDeepStack(
+                    [&] { assignDepthLengths(tree, root, r.neighbour[0], r.neighbour[1]); });
         }
         tree.leafSpacing = tree.yExtent / static_cast<double>(tree.N);
         tree.treeFileName = fileName;
