@@ -4,8 +4,7 @@
 // Contents: GroupStep, align_group, next_sequence, rescale_weights, malign, countid.
 //
 // The profile runs' drivers (adding sequences to an alignment one by one, aligning two
-// profiles with and without their own guide trees) belong here too, beside malign, and reuse
-// next_sequence and rescale_weights.
+// profiles with and without their own guide trees) are in multiple/profile_align.h.
 //
 // Index bases: sequences 1..nseqs (flags and maxid entry 0 unused); seq_weight from 0.
 #pragma once

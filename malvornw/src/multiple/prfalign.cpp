@@ -120,20 +120,14 @@ BasePenalties group_lengths(const ProfileGroups& groups, bool dnaflag) {
     // A group without residues has no length to speak of: minlen 0, so the length-dependent
     // choices take their short-sequence branch, the same on every call.
     b.minlen = std::min(b.len1, b.len2);
-    if (dnaflag || b.len1 == 0 || b.len2 == 0) return b;
+    if (dnaflag) return b;
 
+    const LengthFactors f = length_factors(b.len1, b.len2);
+    if (!f.from_lengths) return b;
+    b.logdiff = f.logdiff;
     // A mean of one residue would make 1 / log10(minlen) infinite; two is the shortest length
     // the logarithm can weigh.
-    const int loglen = std::max(b.minlen, 2);
-    b.logmin = 1.0 / std::log10(static_cast<double>(loglen));
-    if (b.len1 == b.len2) {
-        b.logdiff = 1.0;
-    } else {
-        const double shorter = std::min(b.len1, b.len2);
-        const double longer = std::max(b.len1, b.len2);
-        b.logdiff = 1.0 + 0.5 * std::log10(shorter / longer);
-    }
-    if (b.logdiff < 0.9) b.logdiff = 0.9;
+    b.logmin = b.minlen < 2 ? 1.0 / std::log10(2.0) : f.logmin;
     return b;
 }
 
