@@ -103,12 +103,10 @@ std::vector<char> tree_gap_delete(const SequenceStore& store, int first_seq, int
     std::vector<char> gaps(static_cast<std::size_t>(length) + 1, 0);
     for (int m = 1; m <= length; ++m) {
         for (int s = first_seq; s <= last_seq; ++s) {
-            const int code = code_at(store.seq_array[static_cast<std::size_t>(s)], m);
-            // A shorter sequence has no gap past its end, only nothing to compare.
-            if (static_cast<std::size_t>(m) + 1 >=
-                store.seq_array[static_cast<std::size_t>(s)].size())
-                continue;
-            if (is_gap_code(code)) {
+            const std::vector<char>& seq = store.seq_array[static_cast<std::size_t>(s)];
+            // A shorter sequence has no gap past its end, only nothing to compare there.
+            if (static_cast<std::size_t>(m) + 1 >= seq.size()) continue;
+            if (is_gap_code(code_at(seq, m))) {
                 gaps[static_cast<std::size_t>(m)] = 1;
                 break;
             }
