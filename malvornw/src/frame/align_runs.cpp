@@ -64,8 +64,11 @@ void align(Program& program, std::string& phylip_name) {
     }
     clear_structure_info(program.masks);
 
+    // The result is named after the input file, so opening its file empties an input in
+    // the Malvorn format. With menus the names are asked at the start; otherwise the files
+    // are opened once there is an alignment to write, and a failed run leaves them alone.
     const std::string path = get_path(store.seqname);
-    if (opens_alignment_files(s) && !open_alignment_output(program, path)) return;
+    if (s.usemenu && !open_alignment_output(program, path)) return;
 
     FilePtr tree_file;
     if (store.nseqs > 1) {
@@ -85,6 +88,7 @@ void align(Program& program, std::string& phylip_name) {
     }
 
     if (malign(program, phylip_name) <= 0) return;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return;
     finish_alignment_run(program, {&phylip_name});
 }
 
@@ -99,8 +103,10 @@ void get_tree(Program& program, std::string& phylip_name) {
     }
     clear_structure_info(program.masks);
 
+    // As for a complete alignment: without menus the files are opened once there is an
+    // alignment to write.
     const std::string path = get_path(store.seqname);
-    if (opens_alignment_files(s) && !open_alignment_output(program, path)) return;
+    if (s.usemenu && !open_alignment_output(program, path)) return;
     if (reset_requested(s)) reset_align(program);
 
     if (store.nseqs > 1) {
@@ -124,6 +130,7 @@ void get_tree(Program& program, std::string& phylip_name) {
     if (s.save_parameters) create_parameter_output(program);
 
     if (malign(program, phylip_name) <= 0) return;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return;
     finish_alignment_run(program, {&phylip_name});
 }
 

@@ -204,4 +204,22 @@ TEST_F(AlignRun, UsetreeRefusals) {
     EXPECT_EQ(output_.find("MALVORN-Alignment file created"), std::string::npos);
 }
 
+// An input in the Malvorn format has the name the result will take; a run that fails before
+// there is a result leaves it as it was.
+TEST_F(AlignRun, FailedRunLeavesAnInputOfTheOutputNameAlone) {
+    fs::copy_file(dir_ / "globins4.mln", dir_ / "seqs.aln");
+    const std::string input = file("seqs.aln");
+    for (const char* args : {"seqs.aln /usetree=missing.dnd", "seqs.aln /usetree=other.dnd"}) {
+        SCOPED_TRACE(args);
+        std::ofstream(dir_ / "other.dnd") << "(HBB_HUMAN:0.1,HBA_HUMAN:0.2);\n";
+        ASSERT_EQ(run(args), 0);
+        EXPECT_NE(output_.find("\n\nERROR: "), std::string::npos) << output_;
+        EXPECT_EQ(file("seqs.aln"), input);
+    }
+    // A run that succeeds replaces it with the alignment.
+    ASSERT_EQ(run("seqs.aln"), 0) << output_;
+    EXPECT_NE(output_.find("MALVORN-Alignment file created  [seqs.aln]"), std::string::npos);
+    EXPECT_NE(file("seqs.aln"), input);
+}
+
 } // namespace
