@@ -163,12 +163,22 @@ class Kit {
     Object* find(const std::string& name);
 
     // Create or attach by name: when an object of that name exists (made by the description)
-    // it gets the callback, otherwise it is made as a child of the top object.
+    // it gets the callback, otherwise it is made as a child of the top object. The callback
+    // runs after a user action has updated the object's properties, never when the program
+    // sets them. Cost: linear in the number of objects.
+    //   button: a push button showing "label"; called on a click.
+    //   on/off switch: a check box showing "label"; "current value" (boolean).
+    //   bounded value: a vertical scroll bar, whatever its "active display", between "minimum
+    //     value" (bottom) and "maximum value" (top); "current value" (real), "percent full"
+    //     the size of its elevator.
+    //   radio buttons: one button per added choice; "current value" (choice) names the
+    //     chosen one.
     Object& createButton(const std::string& name, Object::Callback callback);
     Object& createOnOffSwitch(const std::string& name, Object::Callback callback);
     Object& createBoundedValue(const std::string& name, Object::Callback callback);
     Object& createRadioButtons(const std::string& name, Object::Callback callback);
     void addRadioButton(Object& radioButtons, const std::string& choice);
+    // A text box showing text (its "label", with '@' commands) on one line.
     Object& createTextBox(const std::string& name, const std::string& text);
     // An object of a program-named class with the named display, drawn by paint and told of
     // input events by click.
@@ -225,6 +235,7 @@ class Kit {
     std::string describe() const;
 
     // ---- modal dialogs --------------------------------------------------------------------
+    // Shows the message (plain text, with an OK button) and waits until it is answered.
     void messageBox(const std::string& message);
     // A text prompt: message above a one-line field with the initial text, at most maxLength
     // characters; nothing on Cancel.
@@ -232,6 +243,8 @@ class Kit {
                                           std::size_t maxLength);
 
     // ---- display and input ----------------------------------------------------------------
+    // Shows the application window and waits (at most two seconds) until the window system
+    // has put it on the screen, so that repaints asked for at start-up draw at once.
     void beginDisplay();
     // Repaints the object now (its paint procedure runs before this returns when visible).
     void redisplayNow(Object& o);
@@ -246,7 +259,11 @@ class Kit {
     void setTitle(const std::string& title);
 
     // ---- drawing (only inside a paint procedure, in the object being painted) -------------
+    // The pixel of a world point: the object's "window" rectangle fills its widget, y upward
+    // (world y1 at the bottom row, y2 at the top row). Far-off points are clamped to a
+    // million pixels. Outside painting: for the object painted last.
     PixelPoint worldToPixel(double x, double y) const;
+    // A line one pixel wide (one logical pixel: wider on a screen with a scale factor).
     void drawLine(PixelPoint a, PixelPoint b);
     // Formatted text (with '@' commands) whose lower-left corner (the bottom of its
     // descenders) is at the world point.
