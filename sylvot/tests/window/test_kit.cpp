@@ -284,7 +284,7 @@ class TestKit : public QObject {
 
     void drawingInWorldCoordinates() {
         PixelPoint origin, corner, middle;
-        TextExtent mq;
+        TextExtent mq, wide, narrow;
         bool painted = false;
         Object& plot =
             kit->createObjectOfClass("plot", "plot window", "standard", nullptr, [&](Object&) {
@@ -293,8 +293,12 @@ class TestKit : public QObject {
                 corner = kit->worldToPixel(1.0, 1.0);
                 middle = kit->worldToPixel(0.5, 0.5);
                 mq = kit->measureText("Mq");
+                wide = kit->measureText("WWWW");
+                narrow = kit->measureText("iiii");
                 kit->drawLine(kit->worldToPixel(0.0, 0.1), kit->worldToPixel(1.0, 0.1));
-                kit->drawText(0.2, 0.5, "Mq Mq Mq");
+                // Two texts at whole pixels, 120 pixels apart.
+                kit->drawText(60.0 / 299.0, 0.5, "HHHH");
+                kit->drawText(180.0 / 299.0, 0.5, "OOOO");
             });
         kit->beginDisplay();
         QWidget* w = widgetOf(plot);
@@ -312,10 +316,15 @@ class TestKit : public QObject {
                  qPrintable(QString::number(heightPixels)));
         QVERIFY(mq.width > 0.0 && mq.width * 299.0 < 40.0);
 
-        // The line and the text are really drawn: a font is installed and found.
-        const QImage image = w->grab().toImage();
-        const QRect textArea(60, 55, 120, 30);
-        QVERIFY2(window_test::inkPixels(image.copy(textArea)) > 40, "text is drawn blank");
+        // The line and the texts are really drawn with a font that has glyphs: without one,
+        // Qt draws every character as the same empty box of the same width.
+        QVERIFY2(wide.width > 2.0 * narrow.width, "no proportional font found");
+        const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage first = image.copy(QRect(60, 55, 60, 30));
+        const QImage second = image.copy(QRect(180, 55, 60, 30));
+        QVERIFY2(window_test::inkPixels(first) > 40, "text is drawn blank");
+        QVERIFY2(window_test::inkPixels(second) > 40, "text is drawn blank");
+        QVERIFY2(first != second, "every character is drawn alike");
         QVERIFY(window_test::inkPixels(image.copy(QRect(100, 132, 50, 3))) >= 50);
 
         // Half the visible height: the same pixels are half as many world units.
