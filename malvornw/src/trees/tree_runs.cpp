@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "frame/text_utils.h"
 #include "output/alignment_output.h"
@@ -21,8 +24,22 @@ namespace malvorn {
 
 namespace {
 
-// Trials computed between two progress reports in menu mode (the dots).
+// Most trials computed at once between two rounds of printing.
 constexpr int trials_per_chunk = 100;
+// What the trials of one chunk may hold of console text (the warnings about pairs without a
+// common site, repeated in every trial) before they are printed: an alignment of many
+// fragments would otherwise hold a hundred trials' warnings at once.
+constexpr std::size_t chunk_text_budget = std::size_t{16} << 20;
+
+// The size of the next chunk, from the console text the last one held per trial.
+int next_chunk_size(const std::vector<std::string>& texts) {
+    std::size_t bytes = 0;
+    for (const std::string& t : texts) bytes += t.size();
+    const std::size_t per_trial = texts.empty() ? 0 : bytes / texts.size();
+    if (per_trial == 0) return trials_per_chunk;
+    return static_cast<int>(
+        std::clamp<std::size_t>(chunk_text_budget / per_trial, 1, trials_per_chunk));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Opening the outputs
@@ -240,10 +257,14 @@ void bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
     // the one generator, then the chunk's trials run (on several threads) and their console
     // texts and progress dots are printed in trial order.
     const DistanceSettings opts = distance_settings(s);
+    const int calculations = (report ? 1 : 0) + (phylip ? 1 : 0);
     TrialResults results;
     results.boot_totals.assign(boot_totals.size(), 0);
-    for (int first = 1; first <= s.boot_ntrials; first += trials_per_chunk) {
-        const int last = std::min(s.boot_ntrials, first + trials_per_chunk - 1);
+    // The first chunk is one trial per processor, until the size of the trials' texts is known.
+    int chunk_size = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                                 static_cast<unsigned>(trials_per_chunk)));
+    for (int first = 1; first <= s.boot_ntrials;) {
+        const int last = first + std::min(s.boot_ntrials - first, chunk_size - 1);
         std::vector<std::vector<int>> samples;
         samples.reserve(static_cast<std::size_t>(last - first + 1));
         for (int t = first; t <= last; ++t)
@@ -252,7 +273,10 @@ void bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
         chunk.boot_totals.assign(boot_totals.size(), 0);
         run_bootstrap_trials(store, n, s.dnaflag, opts, full, samples, 0, chunk);
         for (int t = first; t <= last; ++t) {
-            console.write(chunk.console[static_cast<std::size_t>(t - first)]);
+            // Each selected output computes the sample's distances once, and each calculation
+            // reports its non-overlapping pairs.
+            for (int calculation = 0; calculation < calculations; ++calculation)
+                console.write(chunk.console[static_cast<std::size_t>(t - first)]);
             if (s.usemenu) {
                 if (t % 10 == 0) console.print(".");
                 if (t % 100 == 0) console.print("\n");
@@ -261,6 +285,9 @@ void bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
         for (std::size_t c = 0; c < boot_totals.size(); ++c) boot_totals[c] += chunk.boot_totals[c];
         results.saturated_total += chunk.saturated_total;
         results.affected_trials += chunk.affected_trials;
+        if (last == s.boot_ntrials) break;
+        chunk_size = next_chunk_size(chunk.console);
+        first = last + 1;
     }
 
     if (results.affected_trials > 0) {

@@ -190,6 +190,36 @@ TEST(TreeRuns, BootstrapIsRepeatableForASeed) {
     }
 }
 
+TEST(TreeRuns, EverySelectedOutputRecomputesTheSampleDistances) {
+    // Sequences 1 and 2 share no column, so every calculation of the distances, on the full
+    // data and on every sample, warns about them once; a trial computes its distances once for
+    // each selected output.
+    struct Case {
+        bool report;
+        int expected_warnings; // for 5 trials
+    };
+    for (const Case& c : {Case{false, 1 + 5}, Case{true, 2 + 2 * 5}}) {
+        test::AlignedProgram p({{"a", "ACGTAC----"},
+                                {"b", "------GTTT"},
+                                {"c", "TGCAACGTAC"},
+                                {"d", "ACGTACGTTA"},
+                                {"e", "CATGACGTTA"}},
+                               true);
+        TempDir dir;
+        Settings& s = p.program.settings;
+        s.output_tree_malvorn = c.report;
+        s.boot_ntrials = 5;
+        std::string phb = dir.file("b.phb"), njb = dir.file("b.njb");
+        bootstrap_tree(p.program, phb, njb);
+        const std::string out = p.out.str();
+        const std::string warning = "\n WARNING: sequences 1 and 2 are non-overlapping\n";
+        int count = 0;
+        for (auto k = out.find(warning); k != std::string::npos; k = out.find(warning, k + 1))
+            ++count;
+        EXPECT_EQ(count, c.expected_warnings) << "report " << c.report;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Independent tools
 // ---------------------------------------------------------------------------------------------
