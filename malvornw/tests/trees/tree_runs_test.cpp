@@ -221,6 +221,84 @@ TEST(TreeRuns, EverySelectedOutputRecomputesTheSampleDistances) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Distances beyond the correction
+// ---------------------------------------------------------------------------------------------
+
+// Four sequences of one letter each: every pair differs at every column by a transition only
+// (A-G, C-T: p = 1) or a transversion only (q = 1), so the corrected distance of every pair is
+// out of range in the full data and in every sample.
+std::vector<std::pair<std::string, std::string>> saturating_dna() {
+    return {{"a", "AAAA"}, {"c", "CCCC"}, {"g", "GGGG"}, {"t", "TTTT"}};
+}
+
+const std::string suggestions = "\n This may not be fatal but you have been warned!"
+                                "\n"
+                                "\n SUGGESTIONS: 1) turn off the correction"
+                                "\n           or 2) remove the most distant sequences"
+                                "\n           or 3) use the PHYLIP package."
+                                "\n\n";
+
+TEST(TreeRuns, WarnAboutDistancesOutOfRange) {
+    const std::string full = "\n"
+                             "\n WARNING: 6 of the distances out of a total of 6"
+                             "\n were out of range for the distance correction." +
+                             suggestions;
+    for (bool bootstrap : {false, true}) {
+        test::AlignedProgram p(saturating_dna(), true);
+        TempDir dir;
+        Settings& s = p.program.settings;
+        s.kimura = true;
+        s.boot_ntrials = 3;
+        std::string ph = dir.file("t.ph"), nj, dst;
+        std::string expected = full;
+        if (bootstrap) {
+            bootstrap_tree(p.program, ph, nj);
+            expected += "\n"
+                        "\n WARNING: 18 of the distances out of a total of 6 times 3"
+                        "\n were out of range for the distance correction."
+                        "\n This affected 3 out of 3 bootstrap trials." +
+                        suggestions + "\nBootstrap output file completed       [" + ph + "]";
+        } else {
+            phylogenetic_tree(p.program, ph, nj, dst);
+            expected += "\nPhylogenetic tree file created:   [" + ph + "]";
+        }
+        EXPECT_EQ(p.out.str(), expected) << (bootstrap ? "bootstrap" : "tree");
+    }
+}
+
+TEST(TreeRuns, BootstrapWithMenusAsksForSeedAndTrialsAndWaitsAfterWarnings) {
+    // Answers: the report's and the tree's file names (proposed), RETURN after the full-data
+    // warning, seed 7, 20 trials, RETURN after the trials' warning.
+    test::AlignedProgram p(saturating_dna(), true, "\n\n\n7\n20\n\n");
+    TempDir dir;
+    Settings& s = p.program.settings;
+    s.usemenu = true;
+    s.kimura = true;
+    s.output_tree_malvorn = true;
+    p.program.store.seqname = dir.file("t.aln");
+    std::string phb, njb;
+    bootstrap_tree(p.program, phb, njb);
+
+    EXPECT_EQ(njb, dir.file("t.njb"));
+    EXPECT_EQ(phb, dir.file("t.phb"));
+    EXPECT_EQ(s.boot_ran_seed, 7u);
+    EXPECT_EQ(s.boot_ntrials, 20);
+    const std::string out = p.out.str();
+    const std::string wait = "Press [RETURN] to continue: ";
+    const auto first_wait = out.find(wait);
+    ASSERT_NE(first_wait, std::string::npos) << out;
+    EXPECT_NE(out.find(wait, first_wait + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("\n\nEnter seed no. for random number generator  (1..1000)    [111]: "),
+              std::string::npos);
+    EXPECT_NE(out.find("\n\nEnter number of bootstrap trials  (1..10000)    [1000]: "),
+              std::string::npos);
+    // A dot after every tenth trial.
+    EXPECT_NE(out.find("\n\nEach dot represents 10 trials\n\n..\n"), std::string::npos) << out;
+    EXPECT_NE(slurp(njb).find("\n Random number generator seed =       7\n"), std::string::npos);
+    EXPECT_NE(slurp(njb).find("\n Number of bootstrap trials   =      20\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Independent tools
 // ---------------------------------------------------------------------------------------------
 
