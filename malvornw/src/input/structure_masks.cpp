@@ -97,11 +97,6 @@ bool read_word(std::string_view& text, std::string& word) {
     return true;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Draws one helix or strand over first..last (from 1), both below len.
 void draw_feature(std::string& mask, const std::string& kind, long first, long last, int len) {
     if (first < 1 || last < 1 || first >= len || last >= len) return;
@@ -210,7 +205,7 @@ void get_rsf_feature(std::string& sec_struct_mask, std::string_view text, int le
     if (!read_int(text, first) || !read_int(text, last) || !read_int(text, number) ||
         !read_word(text, w1) || !read_word(text, w2) || !read_word(text, kind))
         return;
-    draw_feature(sec_struct_mask, upper(kind), first, last, len);
+    draw_feature(sec_struct_mask, kind, first, last, len);
 }
 
 void get_swiss_mask(std::string& gap_penalty_mask, std::string_view text, int len) {

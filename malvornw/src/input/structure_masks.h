@@ -43,7 +43,8 @@ void get_gde_ss(LineReader& fin, Program& program, int len);
 // Text after "FT": kind, first and last position (from 1). HELIX draws "$A..A$", STRAND
 // "%B..B%" into sec_struct_mask.
 void get_swiss_feature(std::string& sec_struct_mask, std::string_view text, int len);
-// Text after "feature": first position, last position, a number, two words, the kind.
+// Text after "feature": first position, last position, a number, two words, the kind
+// ("HELIX" or "STRAND", as for get_swiss_feature).
 void get_rsf_feature(std::string& sec_struct_mask, std::string_view text, int len);
 // Text after "GM": value 1..9, first and last position (from 1): the range gets the digit.
 void get_swiss_mask(std::string& gap_penalty_mask, std::string_view text, int len);

@@ -133,9 +133,12 @@ TEST(StructureMasks, RsfFeatures) {
                             "..\n"
                             "{\n"
                             "name  first\n"
-                            "feature 2 4 1 square solid helix\n"
+                            "feature 2 4 1 square solid HELIX\n"
                             "feature 6 8 1 square solid STRAND\n"
                             "feature 9 30 1 square solid HELIX\n"
+                            // Only the kinds HELIX and STRAND, written so, draw anything.
+                            "feature 9 10 1 square solid helix\n"
+                            "feature 9 10 1 square solid Strand\n"
                             "sequence\n"
                             "  MKVLAAIVGS\n"
                             "}\n"
