@@ -54,11 +54,14 @@ void rotateToward(TreeNode& node, int from) {
     node = rotated;
 }
 
+// The tree-to-page transform. Each coordinate is multiplied by the page span before it is
+// divided by the tree span: scaling by their ratio first rounds differently, and PostScript
+// drops the fraction, so a point at 250 would land on 249.
 double pageX(const PlotTree& tree, double x) {
-    return 0.01 + x * tree.scaleX;
+    return 0.01 + x * (tree.areaRight - 0.01) / (tree.xSpan - 0.0);
 }
 double pageY(const PlotTree& tree, double y) {
-    return tree.textHeight + y * tree.scaleY;
+    return tree.areaBottom + y * (tree.areaTop - tree.areaBottom) / (tree.yExtent - 0.0);
 }
 
 } // namespace
@@ -178,7 +181,8 @@ void drawTree(PlotTree& tree, DrawingPrimitives& surface, const std::string& tit
     // With every branch of length 0 the horizontal scale is undefined: the tree is drawn on
     // the left edge (one tree unit per page unit, so nothing is divided by zero).
     const bool flat = !(tree.maximumX > 0.0);
-    tree.scaleX = (tree.areaRight - 0.01) / (flat ? 1.0 : tree.maximumX - 0.0);
+    tree.xSpan = flat ? 1.0 : tree.maximumX;
+    tree.scaleX = (tree.areaRight - 0.01) / tree.xSpan;
     tree.scaleY = (tree.areaTop - h) / (tree.yExtent - 0.0);
 
     for (const LineItem& line : tree.lineItems) {

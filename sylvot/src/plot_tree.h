@@ -135,7 +135,8 @@ struct PlotTree {
     double areaRight = 1.0;
     double areaBottom = 0.0;
     double areaTop = 1.0;
-    double scaleX = 1.0;
+    double xSpan = 1.0;  // tree x mapped onto the area's width: maximum x (1 for a flat tree)
+    double scaleX = 1.0; // page units per tree unit, for reference (the mapping uses the spans)
     double scaleY = 1.0;
 
     bool loaded() const { return N != 0; }

@@ -81,6 +81,20 @@ TEST(PostScript, TreeCoordinatesMapOntoThePage) {
               std::string::npos);
 }
 
+TEST(PostScript, TransformMultipliesBeforeItDivides) {
+    // ((a,b),(c,d)): leaf spacing 1000 / 3, so b lies at tree y 333.33... and c at 666.66....
+    // Helvetica 14: h = 14, top - h = 750 - 28 - 14 = 708, and Y = 14 + y * 708 / 1000 gives
+    // 250 for b and 486 for c (235999.99... / 1000 rounds to 236). Scaling by 708 / 1000
+    // first gives 249.99... and 485.99..., one unit lower once the fraction is dropped.
+    // X: right = 500 - 8.54; x 1 maps to 0.01 + 491.45 / 2, x 2 to 491.46.
+    TempDir dir;
+    const std::string text = savedPlot(dir, "((a,b),(c,d));", PlotFont{"Helvetica", "", 14});
+    for (const char* expected :
+         {"245 250 moveto\n491 250 lineto stroke\n", "245 486 moveto\n491 486 lineto stroke\n",
+          "491 243 moveto\n(b) show\n", "491 479 moveto\n(c) show\n", "491 715 moveto\n(d) show\n"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
 TEST(PostScript, WidestTextMovesTheRightEdge) {
     TempDir dir;
     PlotTree tree;
