@@ -1,7 +1,8 @@
 // Phylogenetic tree runs from an aligned store: the neighbour-joining tree with its report and
 // distance matrix, and the bootstrap run with its counts.
 //
-// Contents: opening the outputs; the saturation warnings; phylogenetic_tree; bootstrap_tree.
+// Contents: the sizes of the chunks of trials; opening the outputs; the saturation warnings;
+// phylogenetic_tree; bootstrap_tree.
 #include "trees/tree_runs.h"
 
 #include <algorithm>
@@ -31,14 +32,25 @@ constexpr int trials_per_chunk = 100;
 // fragments would otherwise hold a hundred trials' warnings at once.
 constexpr std::size_t chunk_text_budget = std::size_t{16} << 20;
 
+// What the column maps of one chunk may take: a very long alignment gets fewer trials at once.
+constexpr std::size_t chunk_sample_budget = std::size_t{64} << 20;
+
+// The most trials whose column maps of `length` columns fit the budget (at least 1).
+int sample_limit(int length) {
+    const std::size_t per_trial = (static_cast<std::size_t>(length) + 1) * sizeof(int);
+    return static_cast<int>(
+        std::clamp<std::size_t>(chunk_sample_budget / per_trial, 1, trials_per_chunk));
+}
+
 // The size of the next chunk, from the console text the last one held per trial.
-int next_chunk_size(const std::vector<std::string>& texts) {
+int next_chunk_size(const std::vector<std::string>& texts, int length) {
     std::size_t bytes = 0;
     for (const std::string& t : texts) bytes += t.size();
     const std::size_t per_trial = texts.empty() ? 0 : bytes / texts.size();
-    if (per_trial == 0) return trials_per_chunk;
-    return static_cast<int>(
-        std::clamp<std::size_t>(chunk_text_budget / per_trial, 1, trials_per_chunk));
+    const int by_text = per_trial == 0 ? trials_per_chunk
+                                       : static_cast<int>(std::clamp<std::size_t>(
+                                             chunk_text_budget / per_trial, 1, trials_per_chunk));
+    return std::min(by_text, sample_limit(length));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,8 +273,9 @@ void bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
     TrialResults results;
     results.boot_totals.assign(boot_totals.size(), 0);
     // The first chunk is one trial per processor, until the size of the trials' texts is known.
-    int chunk_size = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
-                                                 static_cast<unsigned>(trials_per_chunk)));
+    int chunk_size = std::min(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                                          static_cast<unsigned>(trials_per_chunk))),
+                              sample_limit(length));
     for (int first = 1; first <= s.boot_ntrials;) {
         const int last = first + std::min(s.boot_ntrials - first, chunk_size - 1);
         std::vector<std::vector<int>> samples;
@@ -286,7 +299,7 @@ void bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
         results.saturated_total += chunk.saturated_total;
         results.affected_trials += chunk.affected_trials;
         if (last == s.boot_ntrials) break;
-        chunk_size = next_chunk_size(chunk.console);
+        chunk_size = next_chunk_size(chunk.console, length);
         first = last + 1;
     }
 
