@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "frame/console.h"
@@ -62,20 +65,36 @@ void run_bootstrap_trials(const SequenceStore& store, int n, bool dnaflag,
     std::vector<std::vector<int>> worker_totals(threads, std::vector<int>(size, 0));
     std::atomic<std::size_t> next{0};
 
+    // A failure inside a worker (running out of memory) is kept and raised again on the
+    // calling thread once every worker has stopped, where it ends the program as anywhere else.
+    std::mutex failure_lock;
+    std::exception_ptr failure;
     auto worker = [&](unsigned w) {
-        DistanceTable dist(size, std::vector<double>(size, 0.0));
-        for (std::size_t t = next++; t < trials; t = next++)
-            outcomes[t] =
-                run_trial(store, n, dnaflag, opts, full, samples[t], dist, worker_totals[w]);
+        try {
+            DistanceTable dist(size, std::vector<double>(size, 0.0));
+            for (std::size_t t = next++; t < trials; t = next++)
+                outcomes[t] =
+                    run_trial(store, n, dnaflag, opts, full, samples[t], dist, worker_totals[w]);
+        } catch (...) {
+            next = trials; // the others stop after their current trial
+            const std::lock_guard<std::mutex> hold(failure_lock);
+            if (!failure) failure = std::current_exception();
+        }
     };
-    if (threads == 1) {
-        worker(0);
-    } else {
-        std::vector<std::thread> pool;
-        pool.reserve(threads);
-        for (unsigned w = 0; w < threads; ++w) pool.emplace_back(worker, w);
-        for (std::thread& t : pool) t.join();
+    // The calling thread is worker 0. Workers take trials from a shared counter, so when the
+    // system gives fewer threads than asked for, those there are do all the trials.
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (unsigned w = 1; w < threads; ++w) {
+        try {
+            pool.emplace_back(worker, w);
+        } catch (const std::system_error&) {
+            break;
+        }
     }
+    worker(0);
+    for (std::thread& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
 
     // Sums of integers: the same whatever the order the workers met the trials in.
     for (const std::vector<int>& totals : worker_totals)
