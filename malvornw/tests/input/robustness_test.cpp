@@ -20,13 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::LoadedProgram;
 
-// Reads the text both ways and checks the result is one of the specified ones and the store
-// is consistent with it.
+// Reads the text as sequences, as a profile declining the first strings offered, and as a
+// profile taking every string without asking (so the mask readers also fill their arrays
+// from malformed lines); checks the result is one of the specified ones and the store is
+// consistent with it.
 void read_safely(const std::string& text) {
-    for (int profile : {0, 1}) {
+    for (int mode : {0, 1, 2}) {
         LoadedProgram p("n\nn\nn\n");
-        p.program.store.profile_no = profile;
-        p.program.settings.interactive = profile == 1;
+        p.program.store.profile_no = mode == 0 ? 0 : 1;
+        p.program.settings.interactive = mode == 1;
         const int n = p.read(text);
         ASSERT_GE(n, -1);
         ASSERT_NE(p.out.str().find("\nSequence format is "), std::string::npos);
