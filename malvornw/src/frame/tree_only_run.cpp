@@ -32,8 +32,10 @@ void make_tree(Program& program, std::string& phylip_name) {
     FilePtr tree_file = open_guide_tree_file(program, phylip_name, get_path(store.seqname),
                                              "\nEnter name for new GUIDE TREE           file  ");
     if (!tree_file) return;
-    guide_tree(program, std::move(tree_file), 1, store.nseqs);
-    console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
+    if (guide_tree(program, std::move(tree_file), 1, store.nseqs))
+        console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
+    else
+        console.error("Cannot write output file [%s]", phylip_name.c_str());
     phylip_name.clear();
 }
 

@@ -4,22 +4,34 @@
 // Contents: guide_tree.
 #include "trees/guide_tree.h"
 
+#include <cstdio>
+
 #include "trees/nj_tree.h"
 #include "trees/tree_file.h"
 
 namespace malvorn {
 
-void guide_tree(Program& program, FilePtr file, int first_seq, int nseqs) {
+namespace {
+
+// Closes the file; false when it could not be written completely.
+bool close_written(FilePtr& file) {
+    const bool failed = std::ferror(file.get()) != 0;
+    const bool close_failed = std::fclose(file.release()) != 0;
+    return !failed && !close_failed;
+}
+
+} // namespace
+
+bool guide_tree(Program& program, FilePtr file, int first_seq, int nseqs) {
     SequenceStore& store = program.store;
-    if (!file || nseqs < 2) return;
+    if (!file || nseqs < 2) return false;
     if (nseqs == 2) {
         const auto f = static_cast<std::size_t>(first_seq);
         const float half = static_cast<float>(store.tmat[f][f + 1] * 0.5);
         std::fprintf(file.get(), "(%s:%0.5f,%s:%0.5f);\n", store.names[f].c_str(),
                      static_cast<double>(half), store.names[f + 1].c_str(),
                      static_cast<double>(half));
-        file.reset();
-        return;
+        return close_written(file);
     }
     NjTree tree = nj_tree(store.tmat, first_seq, nseqs);
     TreeLabels labels;
@@ -28,7 +40,7 @@ void guide_tree(Program& program, FilePtr file, int first_seq, int nseqs) {
     labels.max_names = store.max_names;
     labels.label_mode = 0;
     print_phylip_tree(tree, file.get(), labels);
-    file.reset();
+    return close_written(file);
 }
 
 } // namespace malvorn

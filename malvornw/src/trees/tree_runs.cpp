@@ -1,8 +1,8 @@
 // Phylogenetic tree runs from an aligned store: the neighbour-joining tree with its report and
 // distance matrix, and the bootstrap run with its counts.
 //
-// Contents: the sizes of the chunks of trials; opening the outputs; the saturation warnings;
-// phylogenetic_tree; bootstrap_tree.
+// Contents: the sizes of the chunks of trials; opening and closing the outputs; the saturation
+// warnings; phylogenetic_tree; bootstrap_tree.
 #include "trees/tree_runs.h"
 
 #include <algorithm>
@@ -115,6 +115,18 @@ void warn_saturated(Program& program, long count, bool bootstrap_wording) {
     wait_for_return(program);
 }
 
+// Closes a finished output and announces it with `created` (a format taking the name); a file
+// that could not be written completely (a full disk) is reported instead.
+void close_and_announce(Console& console, FilePtr& file, const std::string& name,
+                        const char* created) {
+    const bool failed = std::ferror(file.get()) != 0;
+    const bool close_failed = std::fclose(file.release()) != 0;
+    if (failed || close_failed)
+        console.error("Cannot write output file [%s]", name.c_str());
+    else
+        console.info(created, name.c_str());
+}
+
 TreeLabels labels_for(const SequenceStore& store, int label_mode,
                       const std::vector<int>* boot_totals) {
     TreeLabels labels;
@@ -179,18 +191,12 @@ void phylogenetic_tree(Program& program, std::string& phylip_name, std::string& 
         if (phylip) print_phylip_tree(tree, phylip.get(), labels_for(store, 0, nullptr));
     }
 
-    if (report) {
-        report.reset();
-        console.info("Phylogenetic tree file created:   [%s]", malvorn_name.c_str());
-    }
-    if (phylip) {
-        phylip.reset();
-        console.info("Phylogenetic tree file created:   [%s]", phylip_name.c_str());
-    }
-    if (distances) {
-        distances.reset();
-        console.info("Distance matrix  file  created:   [%s]", dist_name.c_str());
-    }
+    if (report)
+        close_and_announce(console, report, malvorn_name, "Phylogenetic tree file created:   [%s]");
+    if (phylip)
+        close_and_announce(console, phylip, phylip_name, "Phylogenetic tree file created:   [%s]");
+    if (distances)
+        close_and_announce(console, distances, dist_name, "Distance matrix  file  created:   [%s]");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,14 +325,12 @@ void bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
     if (phylip)
         print_phylip_tree(full, phylip.get(), labels_for(store, s.bootstrap_format, &boot_totals));
 
-    if (report) {
-        report.reset();
-        console.info("Bootstrap output file completed       [%s]", malvorn_name.c_str());
-    }
-    if (phylip) {
-        phylip.reset();
-        console.info("Bootstrap output file completed       [%s]", phylip_name.c_str());
-    }
+    if (report)
+        close_and_announce(console, report, malvorn_name,
+                           "Bootstrap output file completed       [%s]");
+    if (phylip)
+        close_and_announce(console, phylip, phylip_name,
+                           "Bootstrap output file completed       [%s]");
 }
 
 } // namespace malvorn

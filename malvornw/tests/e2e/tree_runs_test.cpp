@@ -157,4 +157,14 @@ TEST_F(TreeRunsCommandLine, TreeAndBootstrapFilesAndTheirAnnouncements) {
     }
 }
 
+TEST_F(TreeRunsCommandLine, GuideTreeThatCannotBeWrittenIsReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(run({"aln.aln", "/newtree=/dev/full"}), 0) << output_;
+    EXPECT_TRUE(ends_with(output_, "\n\nERROR: Cannot write output file [/dev/full]\n\n\n"))
+        << output_;
+    ASSERT_EQ(run({"aln.aln", "/newtree=given.dnd"}), 0) << output_;
+    EXPECT_TRUE(ends_with(output_, "\nGuide tree        file created:   [given.dnd]\n")) << output_;
+    EXPECT_EQ(read_file(dir_ / "given.dnd").substr(0, 2), "(\n");
+}
+
 } // namespace

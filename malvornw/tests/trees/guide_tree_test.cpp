@@ -56,5 +56,15 @@ TEST(GuideTree, FourSequencesOfARangeInsideTheStore) {
                                         "D:0.30000);\n");
 }
 
+TEST(GuideTree, AFullDiskIsReported) {
+    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    AlignedProgram two({{"first", "A"}, {"second", "A"}});
+    EXPECT_TRUE(guide_tree(two.program, open_file("/dev/null", "w"), 1, 2));
+    EXPECT_FALSE(guide_tree(two.program, open_file("/dev/full", "w"), 1, 2));
+    AlignedProgram four({{"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
+    EXPECT_FALSE(guide_tree(four.program, open_file("/dev/full", "w"), 1, 4));
+    EXPECT_EQ(four.out.str(), "");
+}
+
 } // namespace
 } // namespace malvorn

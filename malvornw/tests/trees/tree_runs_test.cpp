@@ -220,6 +220,22 @@ TEST(TreeRuns, EverySelectedOutputRecomputesTheSampleDistances) {
     }
 }
 
+TEST(TreeRuns, AFileThatCannotBeWrittenIsReportedInsteadOfAnnounced) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (bool bootstrap : {false, true}) {
+        test::AlignedProgram p(random_alignment(5, 30, 9));
+        std::string full = "/dev/full", report, dst;
+        if (bootstrap) {
+            p.program.settings.boot_ntrials = 2;
+            bootstrap_tree(p.program, full, report);
+        } else {
+            phylogenetic_tree(p.program, full, report, dst);
+        }
+        EXPECT_EQ(p.out.str(), "\n\nERROR: Cannot write output file [/dev/full]\n\n")
+            << (bootstrap ? "bootstrap" : "tree");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Distances beyond the correction
 // ---------------------------------------------------------------------------------------------
