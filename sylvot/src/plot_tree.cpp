@@ -18,6 +18,39 @@
 
 namespace sylvot {
 
+// ============================================================================================
+// Parenthesis index
+// ============================================================================================
+
+// The ')' that closes each '(' of a text, found in one pass: stepping over a group then costs
+// a look-up instead of a walk through the group, which keeps the parse of a deeply nested
+// tree linear in its text rather than text times depth.
+struct ParenIndex {
+    std::vector<std::size_t> openAt;  // positions of the '(' in text order
+    std::vector<std::size_t> closeAt; // the ')' closing openAt[k], or npos
+
+    explicit ParenIndex(const std::string& text) {
+        std::vector<std::size_t> open; // ordinals of the groups still open
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '(') {
+                open.push_back(openAt.size());
+                openAt.push_back(i);
+                closeAt.push_back(std::string::npos);
+            } else if (text[i] == ')' && !open.empty()) {
+                closeAt[open.back()] = i;
+                open.pop_back();
+            }
+        }
+    }
+
+    // Same result as findClosingParen (text, position) for a '(' at position; npos otherwise.
+    std::size_t closing(std::size_t position) const {
+        const auto it = std::lower_bound(openAt.begin(), openAt.end(), position);
+        if (it == openAt.end() || *it != position) return std::string::npos;
+        return closeAt[static_cast<std::size_t>(it - openAt.begin())];
+    }
+};
+
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
@@ -39,33 +72,32 @@ void setLengthAt(PlotTree& tree, int node, int other, double length) {
     if (k >= 0) tree.nodes[static_cast<std::size_t>(node)].length[k] = length;
 }
 
-// Position of the first comma in text[from..to] that is not inside a nested group, or npos.
-// A nested group that doesn't close inside the range makes the text unreadable.
-std::size_t findTopLevelComma(const std::string& text, std::size_t from, std::size_t to) {
+// Position of the first `wanted` character in text[from..to] that is not inside a nested
+// group, or npos. Nested groups are stepped over through the parenthesis index, so a scan
+// costs only the characters of its own level. A nested group that doesn't close inside the
+// range makes the text unreadable.
+std::size_t findTopLevel(const ParenIndex& parens, const std::string& text, std::size_t from,
+                         std::size_t to, char wanted) {
     for (std::size_t i = from; i <= to && i < text.size(); ++i) {
         if (text[i] == '(') {
-            const std::size_t close = findClosingParen(text, i);
+            const std::size_t close = parens.closing(i);
             if (close == npos || close > to) refuse(msgBadContents);
             i = close;
-        } else if (text[i] == ',') {
+        } else if (text[i] == wanted) {
             return i;
         }
     }
     return npos;
 }
 
-// As findTopLevelComma, for the first ':'.
-std::size_t findTopLevelColon(const std::string& text, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i <= to && i < text.size(); ++i) {
-        if (text[i] == '(') {
-            const std::size_t close = findClosingParen(text, i);
-            if (close == npos || close > to) refuse(msgBadContents);
-            i = close;
-        } else if (text[i] == ':') {
-            return i;
-        }
-    }
-    return npos;
+std::size_t findTopLevelComma(const ParenIndex& parens, const std::string& text, std::size_t from,
+                              std::size_t to) {
+    return findTopLevel(parens, text, from, to, ',');
+}
+
+std::size_t findTopLevelColon(const ParenIndex& parens, const std::string& text, std::size_t from,
+                              std::size_t to) {
+    return findTopLevel(parens, text, from, to, ':');
 }
 
 // The number written from text[from]: leading blanks allowed, conversion stopping at the first
@@ -258,19 +290,21 @@ std::size_t findClosingParen(const std::string& text, std::size_t position) {
 
 bool parseTopLevel(PlotTree& tree) {
     const std::string& text = tree.treeText;
-    const std::size_t close = findClosingParen(text, 0);
+    const ParenIndex parens(text);
+    const std::size_t close = parens.closing(0);
     if (close == npos) refuse(msgBadContents);
 
-    const std::size_t comma1 = close > 1 ? findTopLevelComma(text, 1, close - 1) : npos;
+    const std::size_t comma1 = close > 1 ? findTopLevelComma(parens, text, 1, close - 1) : npos;
     if (comma1 == npos) refuse(msgOutermostGroup);
     const std::size_t comma2 =
-        comma1 + 1 < close ? findTopLevelComma(text, comma1 + 1, close - 1) : npos;
+        comma1 + 1 < close ? findTopLevelComma(parens, text, comma1 + 1, close - 1) : npos;
     const bool rooted = comma2 == npos;
-    if (!rooted && comma2 + 1 < close && findTopLevelComma(text, comma2 + 1, close - 1) != npos)
+    if (!rooted && comma2 + 1 < close &&
+        findTopLevelComma(parens, text, comma2 + 1, close - 1) != npos)
         refuse(msgOutermostGroup);
     if (rooted) tree.N -= 1;
 
-    ParseCursor cursor{tree, text, tree.N, -1};
+    ParseCursor cursor{tree, text, tree.N, -1, parens};
     int label1 = -1;
     int label2 = -1;
     const int member1 = parseElement(cursor, 1, comma1 - 1, label1);
@@ -302,15 +336,16 @@ bool parseTopLevel(PlotTree& tree) {
 int parseElement(ParseCursor& cursor, std::size_t first, std::size_t last, int& labelSlot) {
     PlotTree& tree = cursor.tree;
     const std::string& text = cursor.text;
+    const ParenIndex& parens = cursor.parens;
     labelSlot = -1;
     // first is always at least 1 (text[0] is the outermost '('), so last never wraps below 0.
     while (first <= last && (text[first] == ' ' || text[first] == '\'')) ++first;
     while (last >= first && text[last] == ' ') --last;
 
     if (first <= last) {
-        const std::size_t comma = findTopLevelComma(text, first, last);
+        const std::size_t comma = findTopLevelComma(parens, text, first, last);
         if (comma != npos) {
-            if (findTopLevelComma(text, comma + 1, last) != npos) refuse(msgGroupNotPair);
+            if (findTopLevelComma(parens, text, comma + 1, last) != npos) refuse(msgGroupNotPair);
             int labelA = -1;
             int labelB = -1;
             const int a = parseElement(cursor, first, comma - 1, labelA);
@@ -323,7 +358,7 @@ int parseElement(ParseCursor& cursor, std::size_t first, std::size_t last, int& 
     }
 
     // A single member: its length first.
-    const std::size_t colon = first <= last ? findTopLevelColon(text, first, last) : npos;
+    const std::size_t colon = first <= last ? findTopLevelColon(parens, text, first, last) : npos;
     std::size_t p = last;
     double length = 1.0;
     if (colon != npos) {
@@ -338,9 +373,9 @@ int parseElement(ParseCursor& cursor, std::size_t first, std::size_t last, int& 
 
     int node = noNode;
     if (first <= last && text[first] == '(') {
-        const std::size_t close = findClosingParen(text, first);
+        const std::size_t close = parens.closing(first);
         if (close == npos || close > last) refuse(msgBadContents);
-        if (close == first + 1 || findTopLevelComma(text, first + 1, close - 1) == npos)
+        if (close == first + 1 || findTopLevelComma(parens, text, first + 1, close - 1) == npos)
             refuse(msgGroupNotPair);
         int ignored = -1;
         node = parseElement(cursor, first + 1, close - 1, ignored);

@@ -157,7 +157,7 @@ struct TreeFormatError {
 // text, parses it, builds the tables, roots it (automatically for an unrooted tree with
 // lengths; above the last leaf at the first layout for one without) and sets leafSpacing and
 // treeFileName. Returns nothing on success, else one of the msg* texts above; on failure the
-// tree is left empty (N = 0). Cost: O(text) reading, O(L^2) automatic rooting.
+// tree is left empty (N = 0). Cost: O(text x log groups) reading and parsing, O(L) rooting.
 std::optional<std::string> loadTree(PlotTree& tree, const std::string& fileName);
 
 // As loadTree, reading the text from in; fileName is only recorded as the tree's name.
@@ -171,8 +171,11 @@ std::optional<std::string> readTreeText(std::istream& in, std::string& text);
 
 // Parses the stored text (tree.treeText) into tree, whose tables are already sized from N
 // (tree.N = number of ')' + 1; lowered by one here for a rooted tree). Throws
-// TreeFormatError. Returns true for a rooted tree.
+// TreeFormatError. Returns true for a rooted tree. Cost O(text x log groups).
 bool parseTopLevel(PlotTree& tree);
+
+// Where each '(' of the text is closed (built once per parse by parseTopLevel).
+struct ParenIndex;
 
 // Parse progress shared by the steps of one parse.
 struct ParseCursor {
@@ -180,6 +183,7 @@ struct ParseCursor {
     const std::string& text;
     int nextInternal; // last internal index taken
     int leafCounter;  // last leaf index taken
+    const ParenIndex& parens;
 };
 
 // Parses the member between positions first and last (inclusive, 0-based in text) and
