@@ -231,7 +231,7 @@ void allocateTables(PlotTree& tree) {
 // Reading the text
 // ============================================================================================
 
-std::optional<std::string> readTreeText(std::istream& in, std::string& text) {
+std::optional<std::string> readTreeText(std::istream& in, std::string& text, std::size_t limit) {
     text.clear();
     int c = in.get();
     while (c == ' ' || c == '\n') c = in.get();
@@ -254,6 +254,7 @@ std::optional<std::string> readTreeText(std::istream& in, std::string& text) {
     while (c != std::char_traits<char>::eof() && c != ';' && c != '\0') {
         const char ch = static_cast<char>(c);
         if (ch != '\n' && ch != '\r') {
+            if (text.size() + (ch == '@' ? 2 : 1) > limit) return std::string(msgTextTooLong);
             text.push_back(ch);
             if (ch == '@') text.push_back('@');
             if (ch == '(') {

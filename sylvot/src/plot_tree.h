@@ -34,6 +34,9 @@ inline constexpr std::size_t maxTreeFileNameLength = 99;
 inline constexpr int maxNestingDepth = 4000;
 // Node numbers are 16-bit signed in the click targets: 2N + 1 <= 32767.
 inline constexpr int maxInnerCount = 16383;
+// Most characters of tree text stored: 4 KiB for each of the most leaves a tree may have.
+// Reading stops there, so a huge or endless file can't take all memory.
+inline constexpr std::size_t maxTreeTextLength = 64ul * 1024ul * 1024ul;
 
 inline constexpr const char* msgTreeFileNotFound = "Tree file not found.";
 inline constexpr const char* msgBadContents = "Contenu du fichier incorrect.";
@@ -54,6 +57,7 @@ inline constexpr const char* msgFileNameTooLong =
     "Error: the tree file name is longer than 99 characters.";
 inline constexpr const char* msgTooDeep = "Error: the tree is nested too deeply to be drawn.";
 inline constexpr const char* msgTooManyLeaves = "Error: the tree has more than 16384 leaves.";
+inline constexpr const char* msgTextTooLong = "Error: the tree file is too large to be read.";
 
 // ============================================================================================
 // Records
@@ -166,8 +170,10 @@ std::optional<std::string> loadTreeFromStream(PlotTree& tree, std::istream& in,
 
 // Step 1 of reading: skips blanks and line feeds and one leading [comment], stores '(' up to
 // the first ';' or the end (line feeds and carriage returns dropped, '@' doubled) into text,
-// and checks that '(' and ')' balance in number. Returns a message on failure.
-std::optional<std::string> readTreeText(std::istream& in, std::string& text);
+// and checks that '(' and ')' balance in number. Stops with msgTextTooLong once more than
+// limit characters would be stored. Returns a message on failure.
+std::optional<std::string> readTreeText(std::istream& in, std::string& text,
+                                        std::size_t limit = maxTreeTextLength);
 
 // Parses the stored text (tree.treeText) into tree, whose tables are already sized from N
 // (tree.N = number of ')' + 1; lowered by one here for a rooted tree). Throws

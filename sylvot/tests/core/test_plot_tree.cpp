@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <istream>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,49 @@ TEST(ReaderFiles, TooDeepAndTooManyLeaves) {
     message = loadText(tree, wide + ";");
     ASSERT_TRUE(message);
     EXPECT_EQ(*message, msgTooManyLeaves);
+}
+
+// A stream that starts a tree and never ends: '(' followed by letters for ever.
+class EndlessTreeBuffer : public std::streambuf {
+  protected:
+    int_type underflow() override {
+        chunk_.assign(4096, 'a');
+        if (!started_) chunk_[0] = '(';
+        started_ = true;
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+        return traits_type::to_int_type(chunk_[0]);
+    }
+
+  private:
+    std::string chunk_;
+    bool started_ = false;
+};
+
+TEST(ReaderFiles, StoredTextIsBounded) {
+    // An endless file stops once the store is full instead of taking all memory.
+    EndlessTreeBuffer endless;
+    std::istream in(&endless);
+    std::string text;
+    auto message = readTreeText(in, text, 10000);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(*message, msgTextTooLong);
+    EXPECT_LE(text.size(), 10000u);
+
+    // The bound counts stored characters: line feeds are dropped, '@' counts twice.
+    const struct {
+        const char* text;
+        bool fits;
+    } cases[] = {{"((a,b),c);", true},
+                 {"((a,b),cd);", false},
+                 {"((a,b),\n\nc);", true},
+                 {"((a,@),c);", false},
+                 {"((a,b)@c);", false}};
+    for (const auto& c : cases) {
+        std::istringstream file(c.text);
+        message = readTreeText(file, text, 9);
+        EXPECT_EQ(!message, c.fits) << c.text;
+        if (!c.fits && message) EXPECT_EQ(*message, msgTextTooLong) << c.text;
+    }
 }
 
 // ============================================================================================
