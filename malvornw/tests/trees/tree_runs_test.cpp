@@ -156,6 +156,38 @@ TEST(TreeRuns, OnlyTheMatrixSelectedWritesNoTree) {
     EXPECT_EQ(p.out.str(), "\nDistance matrix  file  created:   [" + dst + "]");
 }
 
+TEST(TreeRuns, UnalignedSequencesAreComparedOnlyWhereBothHaveResidues) {
+    // The columns are those of the first sequence (10); past a shorter sequence's end there is
+    // nothing to compare. By hand: s1-s2 1 of 5 columns differs, s1-s3 1 of 10, s2-s3 1 of 5;
+    // a shorter first sequence limits every pair to its 4 columns: s3-s1 0 of 4, s3-s2 1 of 4.
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> seqs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"s1", "AAAAAAAAAA"}, {"s2", "AAAAC"}, {"s3", "AAAAAAAAAC"}},
+         "     3"
+         "\ns1          0.000  0.200  0.100 "
+         "\ns2          0.200  0.000  0.200 "
+         "\ns3          0.100  0.200  0.000 "},
+        {{{"s3", "AAAA"}, {"s1", "AAAAAAAAAA"}, {"s2", "AAACC"}},
+         "     3"
+         "\ns3          0.000  0.000  0.250 "
+         "\ns1          0.000  0.000  0.250 "
+         "\ns2          0.250  0.250  0.000 "},
+    };
+    for (const Case& c : cases) {
+        test::AlignedProgram p(c.seqs);
+        TempDir dir;
+        Settings& s = p.program.settings;
+        s.output_tree_phylip = false;
+        s.output_tree_distances = true;
+        std::string ph, nj, dst = dir.file("u.dst");
+        phylogenetic_tree(p.program, ph, nj, dst);
+        EXPECT_EQ(slurp(dst), c.expected);
+    }
+}
+
 TEST(DistanceMatrixFile, NineSequencesContinueOnASecondLine) {
     DistanceTable dist(10, std::vector<double>(10, 0.25));
     std::vector<std::string> names(10);
