@@ -2,13 +2,14 @@
 //
 // Contents: parameters and word codes, word indexes (make_p_ptrs, make_n_ptrs), the diagonal
 // sort (des_quick_sort), fragment order (frag_rel_pos, put_frag), the pair (pair_align,
-// fast_pair_distance), and the pair loop (show_pair).
+// fast_pair_distance), and the pair loop (show_pair), sequential or spread over threads.
 #include "pairwise/fast_pairwise.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "frame/residue_codes.h"
+#include "pairwise/pair_threads.h"
 
 namespace malvorn {
 
@@ -311,7 +312,38 @@ double fast_pair_distance(int best_score, int len1, int len2, bool percent, doub
 // The pair loop
 // ---------------------------------------------------------------------------------------------
 
-void show_pair(Program& program, int istart, int iend, int jstart, int jend) {
+namespace {
+
+// A worker's work space for the fast method: the aligner and which sequence its first index
+// holds (0 = none yet).
+struct KtupleWorker {
+    KtupleAligner aligner;
+    int first = 0;
+};
+
+struct PairNumbers {
+    int i, j;
+};
+
+// Stores the distance of pair (i, j) and prints its report lines.
+void report_fast_pair(Console& console, SequenceStore& store, bool percent, int i, int j,
+                      const FastPairResult& r) {
+    if (r.partial) console.info("(Partial alignment)");
+    const int len1 = store.seqlen_array[at(i)];
+    const int len2 = store.seqlen_array[at(j)];
+    double score = 0.0;
+    const double distance = fast_pair_distance(r.best_score, len1, len2, percent, score);
+    store.tmat[at(i)][at(j)] = distance;
+    store.tmat[at(j)][at(i)] = distance;
+    if (score > 0.1)
+        console.info("Sequences (%d:%d) Aligned. Score: %lg", i, j, score);
+    else
+        console.info("Sequences (%d:%d) Not Aligned", i, j);
+}
+
+} // namespace
+
+void show_pair(Program& program, int istart, int iend, int jstart, int jend, unsigned threads) {
     Settings& settings = program.settings;
     SequenceStore& store = program.store;
     load_ktuple_settings(settings);
@@ -326,28 +358,63 @@ void show_pair(Program& program, int istart, int iend, int jstart, int jend) {
     int longest = 0;
     for (int i = 1; i <= store.nseqs; ++i) longest = std::max(longest, store.seqlen_array[at(i)]);
     const int max_aln_length = std::max(store.max_aln_length, longest + 1);
-    KtupleAligner aligner(params, max_aln_length);
+    threads = pair_thread_count(threads);
 
     program.console.print("\n\n");
+    if (threads == 1) {
+        // The reference: one pair after the other, the first index built once per i.
+        KtupleAligner aligner(params, max_aln_length);
+        for (int i = istart + 1; i <= iend; ++i) {
+            const int len1 = store.seqlen_array[at(i)];
+            aligner.index_first(store.seq_array[at(i)], len1);
+            for (int j = std::max(i + 1, jstart + 2); j <= jend; ++j) {
+                const int len2 = store.seqlen_array[at(j)];
+                aligner.index_second(store.seq_array[at(j)], len2);
+                const FastPairResult r = aligner.pair_align(store.seq_array[at(i)], len1, len2);
+                report_fast_pair(program.console, store, params.percent, i, j, r);
+            }
+        }
+        return;
+    }
+
+    // Batches of pairs in the reference order. Nothing but the two sequences of a pair decides
+    // its result: every index and work array a pair reads is rebuilt or cleared for it (the
+    // first index holds the same words whichever worker builds it), so the pairs of a batch are
+    // scored at once and then reported and stored one after the other in that order.
+    const std::size_t batch = pair_batch_size(threads);
+    std::vector<PairNumbers> pairs;
+    std::vector<FastPairResult> results;
+    pairs.reserve(batch);
+    auto flush = [&]() {
+        results.assign(pairs.size(), FastPairResult{});
+        compute_in_parallel(
+            pairs.size(), threads,
+            [&]() {
+                return KtupleWorker{KtupleAligner(params, max_aln_length), 0};
+            },
+            [&](KtupleWorker& worker, std::size_t k) {
+                const int i = pairs[k].i, j = pairs[k].j;
+                const int len1 = store.seqlen_array[at(i)];
+                if (worker.first != i) {
+                    worker.aligner.index_first(store.seq_array[at(i)], len1);
+                    worker.first = i;
+                }
+                worker.aligner.index_second(store.seq_array[at(j)], store.seqlen_array[at(j)]);
+                results[k] = worker.aligner.pair_align(store.seq_array[at(i)], len1,
+                                                       store.seqlen_array[at(j)]);
+            });
+        for (std::size_t k = 0; k < pairs.size(); ++k)
+            report_fast_pair(program.console, store, params.percent, pairs[k].i, pairs[k].j,
+                             results[k]);
+        pairs.clear();
+    };
     for (int i = istart + 1; i <= iend; ++i) {
-        const int len1 = store.seqlen_array[at(i)];
-        aligner.index_first(store.seq_array[at(i)], len1);
         for (int j = std::max(i + 1, jstart + 2); j <= jend; ++j) {
-            const int len2 = store.seqlen_array[at(j)];
-            aligner.index_second(store.seq_array[at(j)], len2);
-            const FastPairResult r = aligner.pair_align(store.seq_array[at(i)], len1, len2);
-            if (r.partial) program.console.info("(Partial alignment)");
-            double score = 0.0;
-            const double distance =
-                fast_pair_distance(r.best_score, len1, len2, params.percent, score);
-            store.tmat[at(i)][at(j)] = distance;
-            store.tmat[at(j)][at(i)] = distance;
-            if (score > 0.1)
-                program.console.info("Sequences (%d:%d) Aligned. Score: %lg", i, j, score);
-            else
-                program.console.info("Sequences (%d:%d) Not Aligned", i, j);
+            pairs.push_back({i, j});
+            if (pairs.size() == batch) flush();
         }
     }
+    flush();
 }
 
 } // namespace malvorn

@@ -118,6 +118,9 @@ double fast_pair_distance(int best_score, int len1, int len2, bool percent, doub
 // prints "\n\n", then per pair (in that order) "(Partial alignment)" when the fragment table
 // filled up and "Sequences (%d:%d) Aligned. Score: %lg" or "Sequences (%d:%d) Not Aligned"
 // through info. Cost per pair: linear in the lengths plus the word matches.
-void show_pair(Program& program, int istart, int iend, int jstart, int jend);
+// threads: 1 scores the pairs one after the other (the reference); more spreads them over that
+// many workers, each with its own work arrays, and reports and stores them in the same order, so
+// the console text and tmat are the same; 0 (the default) means one worker per processor.
+void show_pair(Program& program, int istart, int iend, int jstart, int jend, unsigned threads = 0);
 
 } // namespace malvorn

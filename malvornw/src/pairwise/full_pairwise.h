@@ -103,7 +103,11 @@ double full_pair_distance(float mm_score);
 // writing store.tmat. Chooses the pairwise matrix (choose_pairwise_matrix); reports each pair
 // through info "Sequences (%d:%d) Aligned. Score:  %d" (with debug > 1 the gap costs, the path
 // and "Sequences (%d:%d) Aligned. Score: %d CompScore:  %d\n" instead). A pair with an empty
-// sequence gets distance 1.0 silently. Returns 1. Cost O(n m) time per pair, O(n + m) space.
-int pairalign(Program& program, int istart, int iend, int jstart, int jend);
+// sequence gets distance 1.0 silently. Returns 1. Cost O(n m) time per pair, O(n + m) space
+// per worker.
+// threads: 1 aligns the pairs one after the other (the reference); more spreads them over that
+// many workers, each with its own work space, and reports and stores them in the same order, so
+// the console text and tmat are the same; 0 (the default) means one worker per processor.
+int pairalign(Program& program, int istart, int iend, int jstart, int jend, unsigned threads = 0);
 
 } // namespace malvorn
