@@ -152,6 +152,12 @@ struct BestBranch {
     int b = noNode;
     double length = 0.0;
     double t = 0.0;
+    // The first branch evaluated, kept in case no branch beats the starting difference (only
+    // lengths near the largest doubles get there): the root must still be placed somewhere.
+    int firstA = noNode;
+    int firstB = noNode;
+    double firstLength = 0.0;
+    double firstT = 0.0;
 };
 
 // meanTipDepth with each directed branch computed once: the search asks for both sides of
@@ -193,6 +199,12 @@ void evaluateBranch(TipDepthMemo& memo, int a, int b, double len, BestBranch& fo
     if (std::fabs(len) > 1e-05) t = (db - da + len) / (2.0 * len);
     t = std::clamp(t, 0.0, 1.0);
     const double diff = std::fabs((len * t + da) - ((1.0 - t) * len + db));
+    if (found.firstA == noNode) {
+        found.firstA = a;
+        found.firstB = b;
+        found.firstLength = len;
+        found.firstT = std::isnan(t) ? 0.0 : t;
+    }
     if (diff < found.best) {
         found.best = diff;
         found.a = a;
@@ -461,6 +473,12 @@ void placeRootAtBestBalance(PlotTree& tree) {
     BestBranch found;
     TipDepthMemo memo(tree);
     walkBranches(tree, memo, 0, noNode, found);
+    if (found.a == noNode) {
+        found.a = found.firstA;
+        found.b = found.firstB;
+        found.length = found.firstLength;
+        found.t = found.firstT;
+    }
     if (found.a == noNode) return;
     const int root = tree.rootIndex();
     TreeNode& a = tree.nodes[static_cast<std::size_t>(found.a)];

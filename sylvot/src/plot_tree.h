@@ -216,7 +216,9 @@ int assignDepthLengths(PlotTree& tree, int node, int a, int b);
 double meanTipDepth(const PlotTree& tree, int from, int node);
 
 // Roots an unrooted tree with lengths on its best-balanced branch (the root node 2N is
-// linked in; rooted and rootBranchLength set; rootNodeIndex := -1).
+// linked in; rooted and rootBranchLength set; rootNodeIndex := -1). When no branch balances
+// better than the starting difference of 9e+99 (lengths near the largest doubles), the root
+// goes on the first branch evaluated, the one from leaf 0.
 void placeRootAtBestBalance(PlotTree& tree);
 
 // Releases every table; the tree becomes empty (N = 0).

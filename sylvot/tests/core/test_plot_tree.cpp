@@ -358,6 +358,27 @@ TEST(AutomaticRooting, FirstBranchWinsATie) {
     EXPECT_DOUBLE_EQ(root.length[1], 0.0);
 }
 
+TEST(AutomaticRooting, HugeLengthsStillPlaceTheRoot) {
+    // Every difference is at least 9e+99 here: on the branch a - centre (length 1e308) twice
+    // the length overflows, t = 0 and the difference is 1e308 + 1; on the branches to b and c
+    // the far side's mean depth is 5e307. The root goes on the first branch walked, from a,
+    // at a's end, and the tree can be laid out.
+    PlotTree tree;
+    ASSERT_FALSE(loadText(tree, "(a:1e308,b:1,c:1);"));
+    EXPECT_TRUE(tree.rooted);
+    const TreeNode& root = tree.nodes[4];
+    EXPECT_EQ(root.neighbour[0], 0);
+    EXPECT_EQ(root.neighbour[1], 3);
+    EXPECT_EQ(root.length[0], 0.0);
+    EXPECT_EQ(root.length[1], 1e308);
+    EXPECT_EQ(tree.nodes[0].neighbour[2], 4);
+    EXPECT_EQ(tree.nodes[3].neighbour[0], 4); // the centre's slot that held a
+    ViewerState state;
+    test::RecordingSurface surface;
+    layoutTree(tree, state, surface);
+    EXPECT_EQ(tree.textItems.size(), 3u);
+}
+
 TEST(MeanTipDepth, WeighsEachBifurcationEqually) {
     PlotTree tree;
     ASSERT_FALSE(loadText(tree, "(((a:1,b:3):2,c:1):1,d:1);"));
