@@ -76,69 +76,86 @@ void FullPairAligner::start_pair(const char* s1, const char* s2, GapCosts costs)
     last_print_ = 0;
 }
 
+// The passes below keep the best score, its cell and the cell values they read twice in
+// locals: the rows are plain int arrays, so a value held in a member would have to be read back
+// from memory after every store into a row. The arithmetic is the stated one, in integers.
+
 void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m) {
     const int g = g_, gh = gh_;
-    maxscore_ = 0;
-    se1_ = se2_ = 0;
+    const int open = g + gh; // cost of a gap's first position
     for (int c = 0; c <= m; ++c) {
         HH_[at(c)] = 0;
         DD_[at(c)] = -g;
     }
-    int* HH = HH_.data();
-    int* DD = DD_.data();
+    int* const HH = HH_.data();
+    int* const DD = DD_.data();
+    const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
+    int maxscore = 0, se1 = 0, se2 = 0;
     for (int r = 1; r <= n; ++r) {
-        const auto& row = matrix_[at(code(s1[r]))];
+        const int* const row = matrix_[at(code(s1[r]))].data();
         int p = 0, h = 0, f = -g;
         for (int c = 1; c <= m; ++c) {
             f -= gh;
-            if (h - g - gh > f) f = h - g - gh;
-            DD[c] -= gh;
-            if (HH[c] - g - gh > DD[c]) DD[c] = HH[c] - g - gh;
-            h = p + row[at(code(s2[c]))];
+            if (h - open > f) f = h - open; // h is still the cell to the left
+            const int above = HH[c];
+            int e = DD[c] - gh;
+            if (above - open > e) e = above - open;
+            DD[c] = e;
+            h = p + row[b[c]];
             if (f > h) h = f;
-            if (DD[c] > h) h = DD[c];
+            if (e > h) h = e;
             if (h < 0) h = 0;
-            p = HH[c];
+            p = above;
             HH[c] = h;
-            if (h > maxscore_) {
-                maxscore_ = h;
-                se1_ = r;
-                se2_ = c;
+            if (h > maxscore) {
+                maxscore = h;
+                se1 = r;
+                se2 = c;
             }
         }
     }
+    maxscore_ = maxscore;
+    se1_ = se1;
+    se2_ = se2;
 }
 
 void FullPairAligner::reverse_pass(const char* s1, const char* s2) {
     const int g = g_, gh = gh_;
+    const int open = g + gh;
+    const int maxscore = maxscore_;
     int cost = 0;
-    sb1_ = sb2_ = 1;
-    int* HH = HH_.data();
-    int* DD = DD_.data();
+    int sb1 = 1, sb2 = 1;
+    int* const HH = HH_.data();
+    int* const DD = DD_.data();
+    const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
     for (int c = se2_; c >= 1; --c) HH[c] = DD[c] = -1;
     for (int r = se1_; r >= 1; --r) {
-        const auto& row = matrix_[at(code(s1[r]))];
+        const int* const row = matrix_[at(code(s1[r]))].data();
         int h = -1, f = -1;
         int p = r == se1_ ? 0 : -1;
         for (int c = se2_; c >= 1; --c) {
             f -= gh;
-            if (h - g - gh > f) f = h - g - gh;
-            DD[c] -= gh;
-            if (HH[c] - g - gh > DD[c]) DD[c] = HH[c] - g - gh;
-            h = p + row[at(code(s2[c]))];
+            if (h - open > f) f = h - open;
+            const int above = HH[c];
+            int e = DD[c] - gh;
+            if (above - open > e) e = above - open;
+            DD[c] = e;
+            h = p + row[b[c]];
             if (f > h) h = f;
-            if (DD[c] > h) h = DD[c];
-            p = HH[c];
+            if (e > h) h = e;
+            p = above;
             HH[c] = h;
             if (h > cost) {
                 cost = h;
-                sb1_ = r;
-                sb2_ = c;
-                if (cost >= maxscore_) break;
+                sb1 = r;
+                sb2 = c;
+                if (cost >= maxscore) break;
             }
         }
-        if (cost >= maxscore_) break;
+        if (cost >= maxscore) break;
     }
+    sb1_ = sb1;
+    sb2_ = sb2;
 }
 
 int FullPairAligner::calc_score(int i, int j, int A, int B) const {
@@ -213,17 +230,24 @@ int FullPairAligner::diff(int A, int B, int M, int N, int tb, int te) {
         DD[c] = t - g;
     }
     t = -tb;
+    const int open = g + gh;
+    // calc_score(r, c, A, B) is row[b[c]] with the row of residue A + r of seq1.
+    const unsigned char* const b = reinterpret_cast<const unsigned char*>(seq2_ + B);
     for (int r = 1; r <= mid; ++r) {
+        const int* const row = matrix_[at(code(seq1_[A + r]))].data();
         int s = HH[0];
         t -= gh;
         int h = t;
         HH[0] = h;
         int f = t - g;
         for (int c = 1; c <= N; ++c) {
-            f = std::max(f - gh, h - g - gh);
-            const int e = std::max(DD[c] - gh, HH[c] - g - gh);
-            h = std::max({s + calc_score(r, c, A, B), f, e});
-            s = HH[c];
+            f = std::max(f - gh, h - open);
+            const int above = HH[c];
+            const int e = std::max(DD[c] - gh, above - open);
+            h = s + row[b[c]];
+            if (f > h) h = f;
+            if (e > h) h = e;
+            s = above;
             HH[c] = h;
             DD[c] = e;
         }
@@ -239,17 +263,22 @@ int FullPairAligner::diff(int A, int B, int M, int N, int tb, int te) {
         SS[c] = t - g;
     }
     t = -te;
+    // calc_score(r + 1, c + 1, A, B) is row[b[c + 1]] with the row of residue A + r + 1.
     for (int r = M - 1; r >= mid; --r) {
+        const int* const row = matrix_[at(code(seq1_[A + r + 1]))].data();
         int s = RR[N];
         t -= gh;
         int h = t;
         RR[N] = h;
         int f = t - g;
         for (int c = N - 1; c >= 0; --c) {
-            f = std::max(f - gh, h - g - gh);
-            const int e = std::max(SS[c] - gh, RR[c] - g - gh);
-            h = std::max({s + calc_score(r + 1, c + 1, A, B), f, e});
-            s = RR[c];
+            f = std::max(f - gh, h - open);
+            const int below = RR[c];
+            const int e = std::max(SS[c] - gh, below - open);
+            h = s + row[b[c + 1]];
+            if (f > h) h = f;
+            if (e > h) h = e;
+            s = below;
             RR[c] = h;
             SS[c] = e;
         }
