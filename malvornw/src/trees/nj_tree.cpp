@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace malvorn {
 
@@ -77,39 +78,52 @@ NjTree nj_tree(DistanceTable& dist, int first_seq, int n) {
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) d(j, i) = d(i, j);
 
+    // The positions not merged away, in increasing order. A merged-away position's row and
+    // column hold +0.0 only, and so does the diagonal; the sums below leave those terms out.
+    // That changes no sum: each starts from +0.0 and so never is -0.0, and x + (+0.0) is x for
+    // every other x. The terms left are added in the same order as over all positions.
+    std::vector<int> alive;
+    alive.reserve(at(n));
+    for (int i = 1; i <= n; ++i) alive.push_back(i);
+
     double fnseqs = static_cast<double>(n);
     for (int c = 1; c <= n - 3; ++c) {
-        // Sum of the upper entries, row by row.
+        const std::size_t count = alive.size();
+        // Sum of the upper entries, row by row, and the column sums in increasing position
+        // order (the block is symmetric, so a row gives the same terms in the same order).
         double total = 0.0;
-        for (int i = 1; i <= n; ++i) {
-            const std::vector<double>& row = d.row(i);
-            for (int j = i + 1; j <= n; ++j) total += row[d.col(j)];
-        }
-        // Column sums in increasing position order (the block is symmetric, so a row gives the
-        // same terms in the same order).
-        for (int k = 1; k <= n; ++k) {
-            if (tkill[at(k)] == 1) continue;
-            const std::vector<double>& row = d.row(k);
+        for (std::size_t a = 0; a < count; ++a) {
+            const int k = alive[a];
+            const double* const row = d.row(k).data() + d.col(0);
             double sum = 0.0;
-            for (int m = 1; m <= n; ++m) sum += row[d.col(m)];
+            for (std::size_t b = 0; b < count; ++b) sum += row[alive[b]];
             column_sum[at(k)] = sum;
+            for (std::size_t b = a + 1; b < count; ++b) total += row[alive[b]];
         }
 
+        // The pair search. The score is x / (2 (N - 2)) with a positive divisor; a correctly
+        // rounded division never makes a larger x give a smaller quotient, so a pair whose x is
+        // above the best pair's x cannot score strictly less and its division is skipped.
         const double fnseqs2 = fnseqs - 2.0;
+        const double divisor = 2.0 * fnseqs2;
         double best = search_start;
+        double best_x = std::numeric_limits<double>::infinity();
         int mini = 0, minj = 0;
-        for (int j = 2; j <= n; ++j) {
-            if (tkill[at(j)] == 1) continue;
-            const std::vector<double>& row_j = d.row(j);
+        for (std::size_t b = 1; b < count; ++b) {
+            const int j = alive[b];
+            const double* const row_j = d.row(j).data() + d.col(0);
             const double rj = column_sum[at(j)];
-            for (int i = 1; i < j; ++i) {
-                if (tkill[at(i)] == 1) continue;
-                const double dij = row_j[d.col(i)];
+            for (std::size_t a = 0; a < b; ++a) {
+                const int i = alive[a];
+                const double dij = row_j[i];
                 const double d2r = column_sum[at(i)] + rj - 2.0 * dij;
                 const double dr = total - dij - d2r;
-                const double score = (fnseqs2 * dij + d2r + 2.0 * dr) / (2.0 * fnseqs2);
+                const double x = fnseqs2 * dij + d2r + 2.0 * dr;
+                if (x > best_x) continue;
+                const double score = x / divisor;
                 if (score < best) {
                     best = score;
+                    best_x = x;
                     mini = i;
                     minj = j;
                 }
@@ -148,6 +162,7 @@ NjTree nj_tree(DistanceTable& dist, int first_seq, int n) {
         av[at(mini)] = 0.5 * dmin;
         fnseqs -= 1.0;
         tkill[at(minj)] = 1;
+        alive.erase(std::find(alive.begin(), alive.end(), minj));
 
         for (int j = 1; j <= n; ++j) {
             if (tkill[at(j)] == 1 || j == mini) continue;

@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -267,6 +270,164 @@ TEST(NjTree, WorksOnTheBlockOfARange) {
     EXPECT_NEAR(tree.left_branch[4], 0.3, 1e-12);
     EXPECT_DOUBLE_EQ(d[1][2], 99.0);
     EXPECT_DOUBLE_EQ(d[7][7], 99.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bit for bit against the join written out step by step
+// ---------------------------------------------------------------------------------------------
+
+// The join exactly as its steps read: the block made symmetric and summed every cycle, both
+// column sums recomputed over all positions for every candidate pair, every sum in position
+// order, zeroed rows included.
+struct PlainJoin {
+    std::vector<NjCycle> cycles;
+    std::vector<double> left, right; // n + 2 entries
+    std::vector<std::vector<int>> rows;
+};
+
+PlainJoin plain_join(DistanceTable D, int n) {
+    PlainJoin out;
+    out.left.assign(at(n) + 2, 0.0);
+    out.right.assign(at(n) + 2, 0.0);
+    out.rows.assign(at(n) + 1, std::vector<int>(at(n) + 1, 0));
+    auto& rows = out.rows;
+    std::vector<double> av(at(n) + 1, 0.0);
+    std::vector<int> tkill(at(n) + 1, 0);
+    auto round = [](double b) { return std::fabs(b) < 0.0001 ? 0.0 : b; };
+    auto latest = [&](int below, int s) {
+        for (int r = below - 1; r >= 1; --r)
+            if (rows[at(r)][at(s)] == 1) return r;
+        return 0;
+    };
+    auto mark = [&](std::vector<int>& row, int below, int member, int value) {
+        if (av[at(member)] > 0.0) {
+            const int r = latest(below, member);
+            for (int k = 1; k <= n; ++k)
+                if (r > 0 && rows[at(r)][at(k)] == 1) row[at(k)] = value;
+        } else {
+            row[at(member)] = value;
+        }
+    };
+    for (int i = 1; i <= n; ++i) D[at(i)][at(i)] = 0.0;
+    double N = n;
+    for (int c = 1; c <= n - 3; ++c) {
+        double S = 0.0;
+        for (int i = 1; i <= n; ++i)
+            for (int j = i + 1; j <= n; ++j) {
+                D[at(j)][at(i)] = D[at(i)][at(j)];
+                S += D[at(i)][at(j)];
+            }
+        auto column = [&](int i) {
+            double sum = 0.0;
+            for (int k = 1; k <= n; ++k) sum += D[at(k)][at(i)];
+            return sum;
+        };
+        double best = 99999.0;
+        int mini = 0, minj = 0;
+        for (int j = 2; j <= n; ++j) {
+            if (tkill[at(j)] == 1) continue;
+            for (int i = 1; i < j; ++i) {
+                if (tkill[at(i)] == 1) continue;
+                const double Ri = column(i), Rj = column(j), dij = D[at(i)][at(j)];
+                const double d2r = Ri + Rj - 2.0 * dij;
+                const double dr = S - dij - d2r;
+                const double score = ((N - 2.0) * dij + d2r + 2.0 * dr) / (2.0 * (N - 2.0));
+                if (score < best) {
+                    best = score;
+                    mini = i;
+                    minj = j;
+                }
+            }
+        }
+        double dmin = D[at(mini)][at(minj)];
+        const double dio = (column(mini) - dmin) / (N - 2.0);
+        const double djo = (column(minj) - dmin) / (N - 2.0);
+        double bi = (dmin + dio - djo) * 0.5;
+        double bj = dmin - bi;
+        bi = round(bi - av[at(mini)]);
+        bj = round(bj - av[at(minj)]);
+        out.cycles.push_back({mini, minj, bi, bj, av[at(mini)] > 0.0, av[at(minj)] > 0.0});
+        out.left[at(c)] = bi;
+        out.right[at(c)] = bj;
+        mark(rows[at(c)], c, mini, 1);
+        mark(rows[at(c)], c, minj, 1);
+        if (dmin <= 0.0) dmin = 0.000001;
+        av[at(mini)] = 0.5 * dmin;
+        N -= 1.0;
+        tkill[at(minj)] = 1;
+        for (int j = 1; j <= n; ++j) {
+            if (tkill[at(j)] == 1 || j == mini) continue;
+            const double merged = (D[at(mini)][at(j)] + D[at(minj)][at(j)]) * 0.5;
+            (mini < j ? D[at(mini)][at(j)] : D[at(j)][at(mini)]) = merged;
+        }
+        for (int j = 1; j <= n; ++j) D[at(minj)][at(j)] = D[at(j)][at(minj)] = 0.0;
+    }
+    int l[3], found = 0;
+    for (int i = 1; i <= n; ++i)
+        if (tkill[at(i)] != 1) l[found++] = i;
+    const double d12 = D[at(l[0])][at(l[1])], d13 = D[at(l[0])][at(l[2])],
+                 d23 = D[at(l[1])][at(l[2])];
+    double b[3];
+    b[0] = (d12 + d13 - d23) * 0.5;
+    b[1] = d12 - b[0];
+    b[2] = d13 - b[0];
+    for (int k = 0; k < 3; ++k) {
+        out.left[at(n - 2 + k)] = round(b[k] - av[at(l[k])]);
+        mark(rows[at(n - 2)], n - 2, l[k], k + 1);
+    }
+    return out;
+}
+
+std::uint64_t bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
+
+TEST(NjTree, SameJoinsAndBitsAsTheJoinWrittenOutStepByStep) {
+    unsigned x = 77;
+    auto next = [&x](unsigned r) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 12) % r;
+    };
+    struct Case {
+        const char* what;
+        std::function<double()> value;
+    } cases[] = {
+        {"uniform", [&]() { return static_cast<double>(next(1000000)) / 1000000.0; }},
+        // Few distinct values: many equal scores and numerators.
+        {"quarters", [&]() { return static_cast<double>(next(4)) * 0.25; }},
+        // Identical sequences (zero joins) next to saturated pairs.
+        {"zeros and saturated", [&]() { return next(3) == 0 ? 0.0
+                                               : next(2)    ? 3.5
+                                                            : 0.1; }},
+        // Thirds are not exact in binary: sums depend on their order.
+        {"thirds", [&]() { return static_cast<double>(next(7)) / 3.0; }},
+    };
+    for (const Case& c : cases) {
+        for (int n : {4, 5, 9, 17, 33, 60}) {
+            std::vector<double> upper;
+            for (int k = 0; k < n * (n - 1) / 2; ++k) upper.push_back(c.value());
+            const DistanceTable original = table_of(n, upper);
+            const PlainJoin expected = plain_join(original, n);
+            DistanceTable work = original;
+            const NjTree tree = nj_tree(work, 1, n);
+            ASSERT_EQ(tree.cycles.size(), expected.cycles.size()) << c.what << " " << n;
+            for (std::size_t k = 0; k < tree.cycles.size(); ++k) {
+                const NjCycle &ours = tree.cycles[k], &theirs = expected.cycles[k];
+                EXPECT_EQ(ours.mini, theirs.mini) << c.what << " " << n << " cycle " << k + 1;
+                EXPECT_EQ(ours.minj, theirs.minj) << c.what << " " << n << " cycle " << k + 1;
+                EXPECT_EQ(bits(ours.bi), bits(theirs.bi)) << c.what << " " << n;
+                EXPECT_EQ(bits(ours.bj), bits(theirs.bj)) << c.what << " " << n;
+                EXPECT_EQ(ours.mini_is_node, theirs.mini_is_node);
+                EXPECT_EQ(ours.minj_is_node, theirs.minj_is_node);
+            }
+            for (std::size_t k = 0; k < expected.left.size(); ++k) {
+                EXPECT_EQ(bits(tree.left_branch[k]), bits(expected.left[k])) << c.what << " " << n;
+                EXPECT_EQ(bits(tree.right_branch[k]), bits(expected.right[k]))
+                    << c.what << " " << n;
+            }
+            EXPECT_EQ(tree.standard_tree, expected.rows) << c.what << " " << n;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
