@@ -1,9 +1,12 @@
 // Distances between the aligned sequences of a store range, for nucleic acid and protein.
 //
 // Contents: residue tests (transition, is_ambiguity), gap columns (tree_gap_delete), the protein
-// conversion table, the per-pair calculators, the report headers, and the two range loops.
+// conversion table, the per-pair calculators, column weights and the pair counts of the range
+// loops, the report headers, and the two range loops.
 #include "trees/distance_matrix.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "frame/residue_codes.h"
@@ -154,31 +157,11 @@ const std::vector<int>& dayhoff_pams() {
 // One pair
 // ---------------------------------------------------------------------------------------------
 
-DnaPairDistance dna_pair_distance(const std::vector<char>& seq1, const std::vector<char>& seq2,
-                                  const std::vector<int>& boot_positions,
-                                  const std::vector<char>& tree_gaps,
-                                  const DistanceSettings& opts) {
-    double e = 0.0, transitions = 0.0, transversions = 0.0;
-    const std::size_t columns = boot_positions.empty() ? 0 : boot_positions.size() - 1;
-    for (std::size_t l = 1; l <= columns; ++l) {
-        const int m = boot_positions[l];
-        if (opts.tossgaps && m >= 1 && static_cast<std::size_t>(m) < tree_gaps.size() &&
-            tree_gaps[static_cast<std::size_t>(m)])
-            continue;
-        const int res1 = code_at(seq1, m);
-        const int res2 = code_at(seq2, m);
-        if (is_gap_code(res1) || is_gap_code(res2)) continue;
-        if (is_ambiguity(res1, opts.use_ambiguities) || is_ambiguity(res2, opts.use_ambiguities))
-            continue;
-        e += 1.0;
-        if (res1 != res2) {
-            if (transition(res1, res2))
-                transitions += 1.0;
-            else
-                transversions += 1.0;
-        }
-    }
+namespace {
 
+// The distance of a nucleic-acid pair from its counts of sites e, transitions and transversions.
+DnaPairDistance dna_distance_from_counts(double e, double transitions, double transversions,
+                                         const DistanceSettings& opts) {
     DnaPairDistance out;
     out.sites = e;
     out.p = transitions > 0.0 ? transitions / e : 0.0;
@@ -203,24 +186,9 @@ DnaPairDistance dna_pair_distance(const std::vector<char>& seq1, const std::vect
     return out;
 }
 
-ProtPairDistance prot_pair_distance(const std::vector<char>& seq1, const std::vector<char>& seq2,
-                                    const std::vector<int>& boot_positions,
-                                    const std::vector<char>& tree_gaps,
-                                    const DistanceSettings& opts) {
-    double e = 0.0, differences = 0.0;
-    const std::size_t columns = boot_positions.empty() ? 0 : boot_positions.size() - 1;
-    for (std::size_t l = 1; l <= columns; ++l) {
-        const int m = boot_positions[l];
-        if (opts.tossgaps && m >= 1 && static_cast<std::size_t>(m) < tree_gaps.size() &&
-            tree_gaps[static_cast<std::size_t>(m)])
-            continue;
-        const int res1 = code_at(seq1, m);
-        const int res2 = code_at(seq2, m);
-        if (is_gap_code(res1) || is_gap_code(res2)) continue;
-        e += 1.0;
-        if (res1 != res2) differences += 1.0;
-    }
-
+// The distance of a protein pair from its counts of sites e and differences.
+ProtPairDistance prot_distance_from_counts(double e, double differences,
+                                           const DistanceSettings& opts) {
     ProtPairDistance out;
     out.sites = e;
     double d = differences > 0.0 ? differences / e : 0.0;
@@ -239,6 +207,157 @@ ProtPairDistance prot_pair_distance(const std::vector<char>& seq1, const std::ve
     return out;
 }
 
+} // namespace
+
+DnaPairDistance dna_pair_distance(const std::vector<char>& seq1, const std::vector<char>& seq2,
+                                  const std::vector<int>& boot_positions,
+                                  const std::vector<char>& tree_gaps,
+                                  const DistanceSettings& opts) {
+    double e = 0.0, transitions = 0.0, transversions = 0.0;
+    const std::size_t columns = boot_positions.empty() ? 0 : boot_positions.size() - 1;
+    for (std::size_t l = 1; l <= columns; ++l) {
+        const int m = boot_positions[l];
+        if (opts.tossgaps && m >= 1 && static_cast<std::size_t>(m) < tree_gaps.size() &&
+            tree_gaps[static_cast<std::size_t>(m)])
+            continue;
+        const int res1 = code_at(seq1, m);
+        const int res2 = code_at(seq2, m);
+        if (is_gap_code(res1) || is_gap_code(res2)) continue;
+        if (is_ambiguity(res1, opts.use_ambiguities) || is_ambiguity(res2, opts.use_ambiguities))
+            continue;
+        e += 1.0;
+        if (res1 != res2) {
+            if (transition(res1, res2))
+                transitions += 1.0;
+            else
+                transversions += 1.0;
+        }
+    }
+    return dna_distance_from_counts(e, transitions, transversions, opts);
+}
+
+ProtPairDistance prot_pair_distance(const std::vector<char>& seq1, const std::vector<char>& seq2,
+                                    const std::vector<int>& boot_positions,
+                                    const std::vector<char>& tree_gaps,
+                                    const DistanceSettings& opts) {
+    double e = 0.0, differences = 0.0;
+    const std::size_t columns = boot_positions.empty() ? 0 : boot_positions.size() - 1;
+    for (std::size_t l = 1; l <= columns; ++l) {
+        const int m = boot_positions[l];
+        if (opts.tossgaps && m >= 1 && static_cast<std::size_t>(m) < tree_gaps.size() &&
+            tree_gaps[static_cast<std::size_t>(m)])
+            continue;
+        const int res1 = code_at(seq1, m);
+        const int res2 = code_at(seq2, m);
+        if (is_gap_code(res1) || is_gap_code(res2)) continue;
+        e += 1.0;
+        if (res1 != res2) differences += 1.0;
+    }
+    return prot_distance_from_counts(e, differences, opts);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column weights for the range loops
+// ---------------------------------------------------------------------------------------------
+
+// The range loops count the sites of a pair column by column of the alignment instead of place
+// by place of the column map: a column drawn k times counts k times. The counts are whole
+// numbers, and a sum of ones in double precision is exact whatever order they come in, so the
+// counts, and all that is computed from them, are the same as the per-pair calculators give.
+
+namespace {
+
+// weight[m] for columns m = 1..last: how many places of the column map name column m, 0 for a
+// column left out by tossgaps. Places naming no column of any sequence (below 1) never count.
+struct ColumnWeights {
+    std::vector<int> weight;
+    int last = 0;
+};
+
+ColumnWeights column_weights(const std::vector<int>& boot_positions,
+                             const std::vector<char>& tree_gaps, const DistanceSettings& opts) {
+    ColumnWeights w;
+    for (std::size_t l = 1; l < boot_positions.size(); ++l)
+        w.last = std::max(w.last, boot_positions[l]);
+    w.weight.assign(static_cast<std::size_t>(w.last) + 1, 0);
+    for (std::size_t l = 1; l < boot_positions.size(); ++l) {
+        const int m = boot_positions[l];
+        if (m < 1) continue;
+        if (opts.tossgaps && static_cast<std::size_t>(m) < tree_gaps.size() &&
+            tree_gaps[static_cast<std::size_t>(m)])
+            continue;
+        ++w.weight[static_cast<std::size_t>(m)];
+    }
+    return w;
+}
+
+// The last column both sequences hold (code_at reads columns past a sequence's end as gaps).
+int compared_end(const ColumnWeights& w, const std::vector<char>& seq1,
+                 const std::vector<char>& seq2) {
+    const auto held = [](const std::vector<char>& seq) {
+        return seq.size() < 2 ? 0 : static_cast<int>(seq.size()) - 2;
+    };
+    return std::min({w.last, held(seq1), held(seq2)});
+}
+
+const unsigned char* codes_of(const std::vector<char>& seq) {
+    return reinterpret_cast<const unsigned char*>(seq.data());
+}
+
+// Sites and differences of a protein pair. Written without branches so that the compiler can
+// count many columns at once. Cost O(L).
+ProtPairDistance prot_range_pair(const std::vector<char>& seq1, const std::vector<char>& seq2,
+                                 const ColumnWeights& w, const DistanceSettings& opts) {
+    const int end = compared_end(w, seq1, seq2);
+    const unsigned char* const s1 = codes_of(seq1);
+    const unsigned char* const s2 = codes_of(seq2);
+    const int* const weight = w.weight.data();
+    int sites = 0, differences = 0;
+    for (int m = 1; m <= end; ++m) {
+        const unsigned a = s1[m], b = s2[m];
+        const bool usable = a != gap_pos1 && a != gap_pos2 && b != gap_pos1 && b != gap_pos2;
+        const int k = usable ? weight[m] : 0;
+        sites += k;
+        differences += a != b ? k : 0;
+    }
+    return prot_distance_from_counts(sites, differences, opts);
+}
+
+// Which codes a nucleic-acid pair compares: not a gap, and not an ambiguity (by the setting).
+std::array<bool, 256> dna_usable_codes(const DistanceSettings& opts) {
+    std::array<bool, 256> usable{};
+    for (int c = 0; c < 256; ++c)
+        usable[static_cast<std::size_t>(c)] =
+            !is_gap_code(c) && !is_ambiguity(c, opts.use_ambiguities);
+    return usable;
+}
+
+// Sites, transitions and transversions of a nucleic-acid pair. Cost O(L).
+DnaPairDistance dna_range_pair(const std::vector<char>& seq1, const std::vector<char>& seq2,
+                               const ColumnWeights& w, const std::array<bool, 256>& usable,
+                               const DistanceSettings& opts) {
+    const int end = compared_end(w, seq1, seq2);
+    const unsigned char* const s1 = codes_of(seq1);
+    const unsigned char* const s2 = codes_of(seq2);
+    const int* const weight = w.weight.data();
+    int sites = 0, transitions = 0, transversions = 0;
+    for (int m = 1; m <= end; ++m) {
+        const unsigned a = s1[m], b = s2[m];
+        if (!usable[a] || !usable[b]) continue;
+        const int k = weight[m];
+        sites += k;
+        if (a != b) {
+            if (transition(static_cast<int>(a), static_cast<int>(b)))
+                transitions += k;
+            else
+                transversions += k;
+        }
+    }
+    return dna_distance_from_counts(sites, transitions, transversions, opts);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // The whole range
 // ---------------------------------------------------------------------------------------------
@@ -247,14 +366,16 @@ int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                         const std::vector<int>& boot_positions, const DistanceSettings& opts,
                         DistanceTable& dist, Console& console, std::FILE* report, bool verbose) {
     const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
+    const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
+    const std::array<bool, 256> usable = dna_usable_codes(opts);
     if (verbose) print_dna_header(report, opts);
     const int n = last_seq - first_seq + 1;
     int saturated = 0;
     for (int i = 1; i < n; ++i) {
         for (int j = i + 1; j <= n; ++j) {
             const DnaPairDistance r =
-                dna_pair_distance(range_seq(store, first_seq, i), range_seq(store, first_seq, j),
-                                  boot_positions, tree_gaps, opts);
+                dna_range_pair(range_seq(store, first_seq, i), range_seq(store, first_seq, j),
+                               weights, usable, opts);
             if (r.non_overlapping)
                 console.print("\n WARNING: sequences %d and %d are non-overlapping\n", i, j);
             if (r.saturated) ++saturated;
@@ -272,14 +393,14 @@ int prot_distance_matrix(const SequenceStore& store, int first_seq, int last_seq
                          const std::vector<int>& boot_positions, const DistanceSettings& opts,
                          DistanceTable& dist, std::FILE* report, bool verbose) {
     const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
+    const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
     if (verbose) print_prot_header(report, opts);
     const int n = last_seq - first_seq + 1;
     int saturated = 0;
     for (int i = 1; i < n; ++i) {
         for (int j = i + 1; j <= n; ++j) {
-            const ProtPairDistance r =
-                prot_pair_distance(range_seq(store, first_seq, i), range_seq(store, first_seq, j),
-                                   boot_positions, tree_gaps, opts);
+            const ProtPairDistance r = prot_range_pair(
+                range_seq(store, first_seq, i), range_seq(store, first_seq, j), weights, opts);
             if (r.saturated) ++saturated;
             set_pair(dist, i, j, r.distance);
             if (verbose)

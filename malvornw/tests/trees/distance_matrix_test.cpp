@@ -2,10 +2,15 @@
 // report lines, on small aligned fixtures counted by hand.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "aligned_store.h"
 #include "frame/residue_codes.h"
@@ -258,6 +263,123 @@ TEST(DistanceProtein, ConversionTableBounds) {
     EXPECT_EQ(t.front(), 195);
     EXPECT_EQ(t[50], 246);
     EXPECT_EQ(t.back(), 988);
+}
+
+} // namespace
+} // namespace malvorn
+
+namespace malvorn {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The range loops against the per-pair calculators
+// ---------------------------------------------------------------------------------------------
+
+// Related aligned sequences with gaps, ambiguity letters and U, some shorter than the first
+// (their missing columns are never compared), and column maps that draw columns repeatedly,
+// leave some out, and name columns past a sequence's end.
+TEST(DistanceRange, SameDistancesCountsAndTextsAsThePerPairCalculators) {
+    unsigned x = 5;
+    auto next = [&x](unsigned r) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 12) % r;
+    };
+    for (bool dna : {true, false}) {
+        const std::string alphabet = dna ? "ACGTACGTACGTUNRY-" : "ACDEFGHIKLMNPQRSTVWYXBZ-";
+        const int length = 90;
+        std::string root;
+        for (int k = 0; k < length; ++k)
+            root += alphabet[next(static_cast<unsigned>(alphabet.size()))];
+        std::vector<std::pair<std::string, std::string>> set;
+        for (int s = 0; s < 14; ++s) {
+            std::string seq = root;
+            for (char& c : seq)
+                if (next(3) == 0) c = alphabet[next(static_cast<unsigned>(alphabet.size()))];
+            if (s == 5) seq.resize(60);
+            if (s == 9) seq = std::string(length, '-'); // overlaps nothing
+            set.emplace_back("s" + std::to_string(s), seq);
+        }
+        AlignedProgram t(set, dna);
+        const SequenceStore& store = t.program.store;
+        const int n = store.nseqs;
+        std::vector<std::vector<int>> maps = {identity_positions(length)};
+        for (int trial = 0; trial < 3; ++trial) {
+            std::vector<int> drawn(static_cast<std::size_t>(length) + 1, 0);
+            for (int l = 1; l <= length; ++l)
+                drawn[static_cast<std::size_t>(l)] = 1 + static_cast<int>(next(length));
+            maps.push_back(drawn);
+        }
+        for (const auto& positions : maps) {
+            for (int flags = 0; flags < 8; ++flags) {
+                const DistanceSettings opts{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+                const std::vector<char> gaps = tree_gap_delete(store, 1, n);
+                DistanceTable expected(static_cast<std::size_t>(n) + 1,
+                                       std::vector<double>(static_cast<std::size_t>(n) + 1, 0.0));
+                std::string expected_console, expected_report;
+                int expected_saturated = 0;
+                char line[160];
+                for (int i = 1; i < n; ++i) {
+                    for (int j = i + 1; j <= n; ++j) {
+                        const auto& a = store.seq_array[static_cast<std::size_t>(i)];
+                        const auto& b = store.seq_array[static_cast<std::size_t>(j)];
+                        double d;
+                        if (dna) {
+                            const DnaPairDistance r =
+                                dna_pair_distance(a, b, positions, gaps, opts);
+                            if (r.non_overlapping)
+                                expected_console += "\n WARNING: sequences " + std::to_string(i) +
+                                                    " and " + std::to_string(j) +
+                                                    " are non-overlapping\n";
+                            std::snprintf(line, sizeof line,
+                                          "%4d vs.%4d:  DIST = %7.4f; p = %6.4f; q = %6.4f; "
+                                          "length = %6.0f\n",
+                                          i, j, r.distance, r.p, r.q, r.sites);
+                            expected_saturated += r.saturated;
+                            d = r.distance;
+                        } else {
+                            const ProtPairDistance r =
+                                prot_pair_distance(a, b, positions, gaps, opts);
+                            std::snprintf(line, sizeof line,
+                                          "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", i, j,
+                                          r.distance, r.sites);
+                            expected_saturated += r.saturated;
+                            d = r.distance;
+                        }
+                        expected_report += line;
+                        expected[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = d;
+                        expected[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = d;
+                    }
+                }
+                DistanceTable dist(static_cast<std::size_t>(n) + 1,
+                                   std::vector<double>(static_cast<std::size_t>(n) + 1, 0.0));
+                std::ostringstream out;
+                std::istringstream in;
+                Console console(out, in);
+                MemoryFile report;
+                const int saturated = dna ? dna_distance_matrix(store, 1, n, positions, opts, dist,
+                                                                console, report.get(), true)
+                                          : prot_distance_matrix(store, 1, n, positions, opts, dist,
+                                                                 report.get(), true);
+                const std::string what =
+                    std::string(dna ? "dna" : "protein") + " flags " + std::to_string(flags);
+                EXPECT_EQ(saturated, expected_saturated) << what;
+                EXPECT_EQ(out.str(), expected_console) << what;
+                const std::string text = report.text();
+                ASSERT_GE(text.size(), expected_report.size()) << what;
+                EXPECT_EQ(text.substr(text.size() - expected_report.size()), expected_report)
+                    << what;
+                for (int i = 1; i <= n; ++i)
+                    for (int j = 1; j <= n; ++j)
+                        if (i != j)
+                            EXPECT_EQ(
+                                std::bit_cast<std::uint64_t>(
+                                    dist[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]),
+                                std::bit_cast<std::uint64_t>(expected[static_cast<std::size_t>(i)]
+                                                                     [static_cast<std::size_t>(j)]))
+                                << what << " (" << i << ", " << j << ")";
+            }
+        }
+    }
 }
 
 } // namespace
