@@ -312,13 +312,17 @@ ProtPairDistance prot_range_pair(const std::vector<char>& seq1, const std::vecto
     const unsigned char* const s1 = codes_of(seq1);
     const unsigned char* const s2 = codes_of(seq2);
     const int* const weight = w.weight.data();
+    // The two gap codes differ only in their lowest bit: a code is a gap when it reads as
+    // gap_pos2 with that bit set.
+    static_assert(gap_pos2 == (gap_pos1 | 1) && gap_pos1 != gap_pos2);
     int sites = 0, differences = 0;
     for (int m = 1; m <= end; ++m) {
-        const unsigned a = s1[m], b = s2[m];
-        const bool usable = a != gap_pos1 && a != gap_pos2 && b != gap_pos1 && b != gap_pos2;
-        const int k = usable ? weight[m] : 0;
+        const int a = s1[m], b = s2[m];
+        const int gap =
+            static_cast<int>((a | 1) == gap_pos2) | static_cast<int>((b | 1) == gap_pos2);
+        const int k = weight[m] & (gap - 1); // the weight, or 0 at a gap
         sites += k;
-        differences += a != b ? k : 0;
+        differences += k & -static_cast<int>(a != b);
     }
     return prot_distance_from_counts(sites, differences, opts);
 }
