@@ -20,6 +20,7 @@ const int code_a = res_index(amino_acid_codes, 'A');
 const int code_c = res_index(amino_acid_codes, 'C');
 const int code_g = res_index(amino_acid_codes, 'G');
 const int code_t = res_index(amino_acid_codes, 'T');
+const int code_u = res_index(amino_acid_codes, 'U');
 
 // Bounds of the protein conversion table: observed divergence below the first is corrected by
 // formula, above the second is saturated.
@@ -327,37 +328,46 @@ ProtPairDistance prot_range_pair(const std::vector<char>& seq1, const std::vecto
     return prot_distance_from_counts(sites, differences, opts);
 }
 
-// Which codes a nucleic-acid pair compares: not a gap, and not an ambiguity (by the setting).
-std::array<bool, 256> dna_usable_codes(const DistanceSettings& opts) {
-    std::array<bool, 256> usable{};
-    for (int c = 0; c < 256; ++c)
-        usable[static_cast<std::size_t>(c)] =
-            !is_gap_code(c) && !is_ambiguity(c, opts.use_ambiguities);
-    return usable;
-}
-
-// Sites, transitions and transversions of a nucleic-acid pair. Cost O(L).
-DnaPairDistance dna_range_pair(const std::vector<char>& seq1, const std::vector<char>& seq2,
-                               const ColumnWeights& w, const std::array<bool, 256>& usable,
-                               const DistanceSettings& opts) {
+// Sites, transitions and transversions of a nucleic-acid pair. A code is compared when it is
+// no gap and, unless every residue counts (use_ambiguities), one of A, C, G, T and U, which is
+// what is_ambiguity and the gap test say. Written without branches so that the compiler can
+// count many columns at once. Cost O(L).
+template <bool every_residue>
+DnaPairDistance dna_range_counts(const std::vector<char>& seq1, const std::vector<char>& seq2,
+                                 const ColumnWeights& w, const DistanceSettings& opts) {
     const int end = compared_end(w, seq1, seq2);
     const unsigned char* const s1 = codes_of(seq1);
     const unsigned char* const s2 = codes_of(seq2);
     const int* const weight = w.weight.data();
+    const int A = code_a, C = code_c, G = code_g, T = code_t, U = code_u;
+    auto usable = [&](int c) {
+        if constexpr (every_residue)
+            return static_cast<int>((c | 1) != gap_pos2);
+        else
+            return static_cast<int>(c == A) | static_cast<int>(c == C) | static_cast<int>(c == G) |
+                   static_cast<int>(c == T) | static_cast<int>(c == U);
+    };
     int sites = 0, transitions = 0, transversions = 0;
     for (int m = 1; m <= end; ++m) {
-        const unsigned a = s1[m], b = s2[m];
-        if (!usable[a] || !usable[b]) continue;
-        const int k = weight[m];
+        const int a = s1[m], b = s2[m];
+        const int k = weight[m] & -(usable(a) & usable(b));
+        const int differ = static_cast<int>(a != b);
+        const int purines = static_cast<int>(a == A) & static_cast<int>(b == G);
+        const int purines2 = static_cast<int>(a == G) & static_cast<int>(b == A);
+        const int pyrimidines = static_cast<int>(a == C) & static_cast<int>(b == T);
+        const int pyrimidines2 = static_cast<int>(a == T) & static_cast<int>(b == C);
+        const int is_transition = purines | purines2 | pyrimidines | pyrimidines2;
         sites += k;
-        if (a != b) {
-            if (transition(static_cast<int>(a), static_cast<int>(b)))
-                transitions += k;
-            else
-                transversions += k;
-        }
+        transitions += k & -is_transition;
+        transversions += k & -(differ & (is_transition ^ 1));
     }
     return dna_distance_from_counts(sites, transitions, transversions, opts);
+}
+
+DnaPairDistance dna_range_pair(const std::vector<char>& seq1, const std::vector<char>& seq2,
+                               const ColumnWeights& w, const DistanceSettings& opts) {
+    return opts.use_ambiguities ? dna_range_counts<true>(seq1, seq2, w, opts)
+                                : dna_range_counts<false>(seq1, seq2, w, opts);
 }
 
 } // namespace
@@ -371,15 +381,13 @@ int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                         DistanceTable& dist, Console& console, std::FILE* report, bool verbose) {
     const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
     const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
-    const std::array<bool, 256> usable = dna_usable_codes(opts);
     if (verbose) print_dna_header(report, opts);
     const int n = last_seq - first_seq + 1;
     int saturated = 0;
     for (int i = 1; i < n; ++i) {
         for (int j = i + 1; j <= n; ++j) {
-            const DnaPairDistance r =
-                dna_range_pair(range_seq(store, first_seq, i), range_seq(store, first_seq, j),
-                               weights, usable, opts);
+            const DnaPairDistance r = dna_range_pair(range_seq(store, first_seq, i),
+                                                     range_seq(store, first_seq, j), weights, opts);
             if (r.non_overlapping)
                 console.print("\n WARNING: sequences %d and %d are non-overlapping\n", i, j);
             if (r.saturated) ++saturated;
