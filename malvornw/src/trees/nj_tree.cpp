@@ -96,9 +96,15 @@ NjTree nj_tree(DistanceTable& dist, int first_seq, int n) {
             const int k = alive[a];
             const double* const row = d.row(k).data() + d.col(0);
             double sum = 0.0;
-            for (std::size_t b = 0; b < count; ++b) sum += row[alive[b]];
+            for (std::size_t b = 0; b <= a; ++b) sum += row[alive[b]];
+            // The upper entries go into both sums, two chains of additions the processor can
+            // run side by side.
+            for (std::size_t b = a + 1; b < count; ++b) {
+                const double v = row[alive[b]];
+                sum += v;
+                total += v;
+            }
             column_sum[at(k)] = sum;
-            for (std::size_t b = a + 1; b < count; ++b) total += row[alive[b]];
         }
 
         // The pair search. The score is x / (2 (N - 2)) with a positive divisor; a correctly
