@@ -2,9 +2,7 @@
 // exact messages and exit status, run on the real binary in a directory of their own.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "binary_run.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,60 +14,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using malvorn::test::read_file;
 
 const std::string banner = "\n\n\n MALVORN W (1.8) Multiple Sequence Alignments\n\n\n";
 
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-class CommandLineRun : public testing::Test {
+class CommandLineRun : public malvorn::test::BinaryRun {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "malvorn-cl-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void copy_fixture(const char* name, const char* as) {
-        fs::copy_file(fs::path(MALVORN_FIXTURES) / "command_line" / name, dir_ / as);
-    }
-
-    // Runs the program in the directory with exactly these arguments (no shell), standard
-    // input empty; keeps standard output and returns the exit status (-1 if it did not exit).
-    int run(const std::vector<std::string>& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(127);
-            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int nul = open("/dev/null", O_RDWR);
-            if (fd < 0 || nul < 0) _exit(127);
-            dup2(fd, 1);
-            dup2(nul, 0);
-            dup2(nul, 2);
-            std::vector<char*> argv;
-            std::string bin = MALVORNW_BIN;
-            argv.push_back(bin.data());
-            std::vector<std::string> copy = args;
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(bin.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        output_ = read_file(out);
-        fs::remove(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path dir_;
-    std::string output_;
+    CommandLineRun() : BinaryRun("command_line") {}
 };
 
 TEST_F(CommandLineRun, OptionsPrintsTheListingAndExitsOne) {

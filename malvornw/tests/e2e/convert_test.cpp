@@ -8,9 +8,7 @@
 // brings titles. The expected files were worked out from the written layout of each format.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "binary_run.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,60 +19,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using malvorn::test::read_file;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-class ConvertRun : public testing::Test {
+class ConvertRun : public malvorn::test::BinaryRun {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "malvorn-convert-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static fs::path fixture(const std::string& name) {
-        return fs::path(MALVORN_FIXTURES) / "convert" / name;
-    }
-
-    void copy_fixture(const std::string& name) {
-        fs::copy_file(fixture(name), dir_ / name, fs::copy_options::overwrite_existing);
-    }
-
-    // Runs the program in the directory with these arguments (no shell), standard input
-    // empty; keeps standard output in stdout_ and returns the exit status.
-    int run(const std::vector<std::string>& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(127);
-            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int nul = open("/dev/null", O_RDWR);
-            if (fd < 0 || nul < 0) _exit(127);
-            dup2(fd, 1);
-            dup2(nul, 0);
-            dup2(nul, 2);
-            std::string bin = MALVORNW_BIN;
-            std::vector<std::string> copy = args;
-            std::vector<char*> argv{bin.data()};
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(bin.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        stdout_ = read_file(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path dir_;
-    std::string stdout_;
+    ConvertRun() : BinaryRun("convert") {}
 };
 
 struct OutputFormat {
@@ -114,10 +63,10 @@ TEST_F(ConvertRun, EveryInputFormatToEveryOutputFormat) {
             copy_fixture(input);
             std::vector<std::string> args{input, "/convert"};
             if (out.option) args.push_back(std::string("/output=") + out.option);
-            ASSERT_EQ(run(args), 0) << stdout_;
-            EXPECT_NE(stdout_.find(std::string("\nSequence format is ") + in.detected),
+            ASSERT_EQ(run(args), 0) << output_;
+            EXPECT_NE(output_.find(std::string("\nSequence format is ") + in.detected),
                       std::string::npos);
-            EXPECT_NE(stdout_.find(out.created), std::string::npos) << stdout_;
+            EXPECT_NE(output_.find(out.created), std::string::npos) << output_;
 
             const std::string written = std::string("three.") + out.extension;
             std::string expected_name = std::string("expected.") + out.extension;
@@ -127,17 +76,17 @@ TEST_F(ConvertRun, EveryInputFormatToEveryOutputFormat) {
 
             // Writing over the input is warned about and then done, as no menu can ask.
             const bool same = written == input;
-            EXPECT_EQ(stdout_.find(same_name_warning) != std::string::npos, same);
-            EXPECT_EQ(stdout_.find(phylip_warning) != std::string::npos,
+            EXPECT_EQ(output_.find(same_name_warning) != std::string::npos, same);
+            EXPECT_EQ(output_.find(phylip_warning) != std::string::npos,
                       std::string(out.extension) == "phy");
             // Only the selected format is written.
             int files = 0;
             for (const auto& e : fs::directory_iterator(dir_)) {
                 const std::string f = e.path().filename().string();
-                EXPECT_TRUE(f == input || f == written || f == "stdout.txt") << f;
+                EXPECT_TRUE(f == input || f == written) << f;
                 ++files;
             }
-            EXPECT_EQ(files, same ? 2 : 3);
+            EXPECT_EQ(files, same ? 1 : 2);
             fs::remove(dir_ / written);
             fs::remove(dir_ / input);
         }
@@ -147,7 +96,7 @@ TEST_F(ConvertRun, EveryInputFormatToEveryOutputFormat) {
 TEST_F(ConvertRun, UnreadableInputEndsWithStatusOne) {
     std::ofstream(dir_ / "junk.txt") << "this is not a sequence file\n";
     EXPECT_EQ(run({"junk.txt", "/convert"}), 1);
-    EXPECT_NE(stdout_.find("\nSequence format is unknown"), std::string::npos);
+    EXPECT_NE(output_.find("\nSequence format is unknown"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "junk.aln"));
 }
 

@@ -3,7 +3,7 @@
 // reader's own message as the last thing printed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "binary_run.h"
 
 #include <array>
 #include <cstdio>
@@ -16,34 +16,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temporary directory holding copies of the matrix fixtures, removed afterwards.
-class MatrixOptionRun : public testing::Test {
+class MatrixOptionRun : public malvorn::test::BinaryRun {
   protected:
+    MatrixOptionRun() : BinaryRun("matrix") {}
+
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "malvorn-matrix-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        for (const auto& entry : fs::directory_iterator(MALVORN_FIXTURES "/matrix"))
-            fs::copy_file(entry.path(), dir_ / entry.path().filename());
+        BinaryRun::SetUp();
+        copy_all_fixtures();
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the program in the directory with the arguments; returns its exit status and keeps
-    // what it wrote to standard output.
-    int run(const std::string& args) {
-        const std::string command =
-            "cd '" + dir_.string() + "' && '" MALVORNW_BIN "' " + args + " 2>/dev/null </dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        output_.clear();
-        std::array<char, 4096> buf;
-        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;)
-            output_.append(buf.data(), n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path dir_;
-    std::string output_;
 };
 
 std::string error(const std::string& text) {
@@ -64,7 +44,7 @@ TEST_F(MatrixOptionRun, GoodUserFilesOfEveryKindAreAccepted) {
     };
     for (const char* args : cases) {
         SCOPED_TRACE(args);
-        EXPECT_EQ(run(args), 0) << output_;
+        EXPECT_EQ(run_line(args), 0) << output_;
         EXPECT_EQ(output_.find("ERROR"), std::string::npos) << output_;
         EXPECT_EQ(output_.find("WARNING"), std::string::npos) << output_;
         // The conversion went on to write the alignment file after the matrix was read.
@@ -89,7 +69,7 @@ TEST_F(MatrixOptionRun, UnreadableUserFilesEndTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        EXPECT_EQ(run(c.args), 1);
+        EXPECT_EQ(run_line(c.args), 1);
         EXPECT_TRUE(ends_with(output_, c.tail)) << output_;
     }
 }

@@ -3,7 +3,7 @@
 // back, and the refusals of the profile options.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include "binary_run.h"
 
 #include <array>
 #include <cstdio>
@@ -19,55 +19,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProfileRun : public testing::Test {
+class ProfileRun : public malvorn::test::BinaryRun {
   protected:
+    ProfileRun() : BinaryRun("profile") {}
+
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "malvorn-profile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        for (const auto& entry : fs::directory_iterator(MALVORN_FIXTURES "/profile"))
-            fs::copy_file(entry.path(), dir_ / entry.path().filename());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    int run(const std::string& args) {
-        const std::string command =
-            "cd '" + dir_.string() + "' && '" MALVORNW_BIN "' " + args + " 2>/dev/null </dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        output_.clear();
-        std::array<char, 4096> buf;
-        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;)
-            output_.append(buf.data(), n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        BinaryRun::SetUp();
+        copy_all_fixtures();
     }
 
-    std::string file(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+    static std::string fixture_text(const std::string& name) {
+        return malvorn::test::read_file(fs::path(MALVORN_FIXTURES "/profile") / name);
     }
-    static std::string fixture(const std::string& name) {
-        std::ifstream in(fs::path(MALVORN_FIXTURES "/profile") / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void put(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-    }
-    bool has(const std::string& text) const { return output_.find(text) != std::string::npos; }
     int count(const std::string& text) const {
         int n = 0;
         for (auto p = output_.find(text); p != std::string::npos; p = output_.find(text, p + 1))
             ++n;
         return n;
     }
-
-    fs::path dir_;
-    std::string output_;
 };
 
 // The rows of a Malvorn alignment, by name (blocks joined), in first-seen order.
@@ -137,7 +106,7 @@ void expect_profile_intact(const Rows& out, const Rows& in) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(ProfileRun, TwoProfilesKeepEveryColumnOfEach) {
-    ASSERT_EQ(run("/profile1=a.aln /profile2=b.aln"), 0) << output_;
+    ASSERT_EQ(run_line("/profile1=a.aln /profile2=b.aln"), 0) << output_;
     EXPECT_TRUE(has("\nGuide tree        file created:   [a.dnd]"));
     EXPECT_TRUE(has("\nGuide tree        file created:   [b.dnd]"));
     const auto initial = output_.find("\nStart of Initial Alignment");
@@ -151,19 +120,19 @@ TEST_F(ProfileRun, TwoProfilesKeepEveryColumnOfEach) {
               (std::vector<std::string>{"HBB_HUMAN", "HBA_HUMAN", "MYG_PHYCA", "GLB5_PETMA"}));
     const std::size_t len = out.row.at("HBB_HUMAN").size();
     for (const auto& n : out.names) EXPECT_EQ(out.row.at(n).size(), len) << n;
-    expect_profile_intact(out, malvorn_rows(fixture("a.aln")));
-    expect_profile_intact(out, malvorn_rows(fixture("b.aln")));
+    expect_profile_intact(out, malvorn_rows(fixture_text("a.aln")));
+    expect_profile_intact(out, malvorn_rows(fixture_text("b.aln")));
 }
 
 TEST_F(ProfileRun, NewTreesOnlyWritesBothTreesAndStops) {
-    ASSERT_EQ(run("/profile1=a.aln /profile2=b.aln /newtree1=t1.dnd /newtree2=t2.dnd"), 0);
+    ASSERT_EQ(run_line("/profile1=a.aln /profile2=b.aln /newtree1=t1.dnd /newtree2=t2.dnd"), 0);
     // Two-leaf trees carry half the distance (100 - whole percent identity) / 100 on each
     // branch: HBB/HBA share 63 of HBB's 146 residues (43%), MYG/GLB5 32 of 153 (20%).
     EXPECT_EQ(file("t1.dnd"), "(HBB_HUMAN:0.28500,HBA_HUMAN:0.28500);\n");
     EXPECT_EQ(file("t2.dnd"), "(MYG_PHYCA:0.40000,GLB5_PETMA:0.40000);\n");
     EXPECT_FALSE(has("Start of Initial Alignment"));
     // No alignment is made, so the profile file is left as it was.
-    EXPECT_EQ(file("a.aln"), fixture("a.aln"));
+    EXPECT_EQ(file("a.aln"), fixture_text("a.aln"));
 }
 
 TEST_F(ProfileRun, GivenTreesAreReadNotMade) {
@@ -171,21 +140,21 @@ TEST_F(ProfileRun, GivenTreesAreReadNotMade) {
     const std::string t2 = "(MYG_PHYCA:0.3,GLB5_PETMA:0.3);\n";
     put("u1.dnd", t1);
     put("u2.dnd", t2);
-    ASSERT_EQ(run("/profile1=a.aln /profile2=b.aln /usetree1=u1.dnd /usetree2=u2.dnd"), 0);
+    ASSERT_EQ(run_line("/profile1=a.aln /profile2=b.aln /usetree1=u1.dnd /usetree2=u2.dnd"), 0);
     EXPECT_FALSE(has("Guide tree        file created"));
     EXPECT_EQ(file("u1.dnd"), t1);
     EXPECT_EQ(file("u2.dnd"), t2);
     EXPECT_TRUE(has("MALVORN-Alignment file created  [a.aln]"));
-    expect_profile_intact(malvorn_rows(file("a.aln")), malvorn_rows(fixture("a.aln")));
+    expect_profile_intact(malvorn_rows(file("a.aln")), malvorn_rows(fixture_text("a.aln")));
 
     // A tree that does not fit its profile is really read: the run stops with the reader's
     // message and writes nothing, and the profile file, which the result would have
     // replaced, is left as it was.
-    put("a.aln", fixture("a.aln"));
-    ASSERT_EQ(run("/profile1=a.aln /profile2=b.aln /usetree1=u2.dnd /usetree2=u2.dnd"), 0);
+    put("a.aln", fixture_text("a.aln"));
+    ASSERT_EQ(run_line("/profile1=a.aln /profile2=b.aln /usetree1=u2.dnd /usetree2=u2.dnd"), 0);
     EXPECT_TRUE(has("tree not compatible with alignment")) << output_;
     EXPECT_FALSE(has("Alignment file created"));
-    EXPECT_EQ(file("a.aln"), fixture("a.aln"));
+    EXPECT_EQ(file("a.aln"), fixture_text("a.aln"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,7 +162,7 @@ TEST_F(ProfileRun, GivenTreesAreReadNotMade) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(ProfileRun, SequencesAreAddedOneByOneAlongANewTree) {
-    ASSERT_EQ(run("/profile1=a.aln /profile2=three.fa /sequences"), 0) << output_;
+    ASSERT_EQ(run_line("/profile1=a.aln /profile2=three.fa /sequences"), 0) << output_;
     EXPECT_TRUE(has("\nGuide tree        file created:   [three.dnd]"));
     for (const char* n :
          {"\nSequence:3     Score:", "\nSequence:4     Score:", "\nSequence:5     Score:"})
@@ -207,13 +176,13 @@ TEST_F(ProfileRun, SequencesAreAddedOneByOneAlongANewTree) {
 
     const Rows out = malvorn_rows(file("three.aln"));
     ASSERT_EQ(out.names.size(), 5u);
-    expect_profile_intact(out, malvorn_rows(fixture("a.aln")));
-    for (const auto& [name, residues] : pearson(fixture("three.fa")))
+    expect_profile_intact(out, malvorn_rows(fixture_text("a.aln")));
+    for (const auto& [name, residues] : pearson(fixture_text("three.fa")))
         EXPECT_EQ(ungapped(out.row.at(name)), residues) << name;
 }
 
 TEST_F(ProfileRun, SequencesWithAnUnreadableTreeWriteNothing) {
-    ASSERT_EQ(run("/profile1=a.aln /profile2=three.fa /sequences /usetree=missing.dnd"), 0);
+    ASSERT_EQ(run_line("/profile1=a.aln /profile2=three.fa /sequences /usetree=missing.dnd"), 0);
     EXPECT_TRUE(has("\n\nERROR: cannot open missing.dnd")) << output_;
     EXPECT_FALSE(has("Alignment file created"));
     EXPECT_FALSE(fs::exists(dir_ / "three.aln"));
@@ -245,16 +214,16 @@ TEST_F(ProfileRun, StructureAndMaskMoveTheGapOutOfTheHelix) {
     for (const char* profile : {"helix.aln", "mask.aln"}) {
         SCOPED_TRACE(profile);
         const std::string p = profile;
-        put(p, fixture(p));
-        ASSERT_EQ(run("/profile1=" + p + " /profile2=short.fa /nosecstr1"), 0);
+        put(p, fixture_text(p));
+        ASSERT_EQ(run_line("/profile1=" + p + " /profile2=short.fa /nosecstr1"), 0);
         const auto plain = gap_columns(malvorn_rows(file(p)), "seqa", "newseq");
         ASSERT_EQ(plain.size(), 3u);
         bool inside = false;
         for (int c : plain) inside = inside || (c >= 32 && c <= 45);
         EXPECT_TRUE(inside) << "the test needs a gap that opens in the helix without the mask";
 
-        put(p, fixture(p));
-        ASSERT_EQ(run("/profile1=" + p + " /profile2=short.fa"), 0);
+        put(p, fixture_text(p));
+        ASSERT_EQ(run_line("/profile1=" + p + " /profile2=short.fa"), 0);
         const auto steered = gap_columns(malvorn_rows(file(p)), "seqa", "newseq");
         ASSERT_EQ(steered.size(), 3u);
         for (int c : steered) {
@@ -290,8 +259,8 @@ TEST_F(ProfileRun, StructureAndMaskLinesAreWrittenAsChosen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + c.choice);
-        put(c.profile, fixture(c.profile));
-        ASSERT_EQ(run(std::string("/profile1=") + c.profile +
+        put(c.profile, fixture_text(c.profile));
+        ASSERT_EQ(run_line(std::string("/profile1=") + c.profile +
                       " /profile2=short.fa /secstrout=" + c.choice),
                   0);
         const std::string aln = file(c.profile);
@@ -301,7 +270,7 @@ TEST_F(ProfileRun, StructureAndMaskLinesAreWrittenAsChosen) {
 }
 
 TEST_F(ProfileRun, GdeOutputEndsWithStructureThenMaskEntries) {
-    ASSERT_EQ(run("/profile1=helix.aln /profile2=short.fa /secstrout=both /output=gde"), 0);
+    ASSERT_EQ(run_line("/profile1=helix.aln /profile2=short.fa /secstrout=both /output=gde"), 0);
     const std::string gde = file("helix.gde");
     const std::string tail = "\"SS_helix1    \n" + std::string(32, '.') + "aaaAAAAAAAAaaa" +
                              std::string(8, '.') + "\n\"GM_helix1    \n" + std::string(32, '1') +
@@ -333,7 +302,7 @@ TEST_F(ProfileRun, ProfileOptionRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        EXPECT_EQ(run(c.args), 1);
+        EXPECT_EQ(run_line(c.args), 1);
         EXPECT_TRUE(has(c.message)) << output_;
         EXPECT_FALSE(has("Alignment file created"));
     }

@@ -2,9 +2,7 @@
 // options, /bootstrap with /seed and both /bootlabels modes; exact files and announcements.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "binary_run.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,55 +14,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using malvorn::test::read_file;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-class TreeRunsCommandLine : public testing::Test {
+class TreeRunsCommandLine : public malvorn::test::BinaryRun {
   protected:
+    TreeRunsCommandLine() : BinaryRun("tree_runs") {}
+
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "malvorn-tree-runs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::copy_file(fixture("aln.aln"), dir_ / "aln.aln");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static fs::path fixture(const std::string& name) {
-        return fs::path(MALVORN_FIXTURES) / "tree_runs" / name;
-    }
-
-    // Runs the program in the directory with these arguments, standard input empty; keeps
-    // standard output and returns the exit status (-1 if it did not exit).
-    int run(const std::vector<std::string>& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(127);
-            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int nul = open("/dev/null", O_RDWR);
-            if (fd < 0 || nul < 0) _exit(127);
-            dup2(fd, 1);
-            dup2(nul, 0);
-            dup2(nul, 2);
-            std::vector<char*> argv;
-            std::string bin = MALVORNW_BIN;
-            argv.push_back(bin.data());
-            std::vector<std::string> copy = args;
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(bin.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        output_ = read_file(out);
-        fs::remove(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        BinaryRun::SetUp();
+        copy_fixture("aln.aln");
     }
 
     // The files the runs write, other than the alignment itself.
@@ -75,9 +33,6 @@ class TreeRunsCommandLine : public testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path dir_;
-    std::string output_;
 };
 
 bool ends_with(const std::string& text, const std::string& tail) {

@@ -1,0 +1,107 @@
+// Test support for end-to-end tests: the real malvornw binary run in a temporary directory of
+// its own, with its standard output kept and its exit status returned.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace malvorn::test {
+
+namespace fs = std::filesystem;
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A fixture with a fresh temporary directory per test, removed afterwards. `fixture_folder`
+// names the folder of MALVORN_FIXTURES its files come from.
+class BinaryRun : public testing::Test {
+  protected:
+    explicit BinaryRun(std::string fixture_folder) : folder_(std::move(fixture_folder)) {}
+
+    void SetUp() override {
+        std::string pattern =
+            (fs::temp_directory_path() / ("malvorn-" + folder_ + "-XXXXXX")).string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path fixture(const std::string& name) const {
+        return fs::path(MALVORN_FIXTURES) / folder_ / name;
+    }
+    // Copies a fixture into the directory (under another name when `as` is given).
+    void copy_fixture(const std::string& name, const std::string& as = "") const {
+        fs::copy_file(fixture(name), dir_ / (as.empty() ? name : as),
+                      fs::copy_options::overwrite_existing);
+    }
+    // Copies every file of the fixture folder into the directory.
+    void copy_all_fixtures() const {
+        for (const auto& entry : fs::directory_iterator(fs::path(MALVORN_FIXTURES) / folder_))
+            if (entry.is_regular_file())
+                fs::copy_file(entry.path(), dir_ / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+    }
+    std::string file(const std::string& name) const { return read_file(dir_ / name); }
+    void put(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+
+    // Runs the program in the directory with exactly these arguments (no shell), standard input
+    // empty and standard error discarded; keeps standard output in output_ and returns the exit
+    // status (-1 when the program did not exit normally).
+    int run(const std::vector<std::string>& args) {
+        const fs::path out = dir_ / ".stdout";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(127);
+            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int nul = open("/dev/null", O_RDWR);
+            if (fd < 0 || nul < 0) _exit(127);
+            dup2(fd, 1);
+            dup2(nul, 0);
+            dup2(nul, 2);
+            std::string bin = MALVORNW_BIN;
+            std::vector<std::string> copy = args;
+            std::vector<char*> argv{bin.data()};
+            for (auto& a : copy) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(bin.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        output_ = read_file(out);
+        fs::remove(out);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The same with the arguments given as one line, split at blanks.
+    int run_line(const std::string& line) {
+        std::vector<std::string> args;
+        std::istringstream words(line);
+        for (std::string w; words >> w;) args.push_back(w);
+        return run(args);
+    }
+
+    bool has(const std::string& text) const { return output_.find(text) != std::string::npos; }
+
+    std::string folder_;
+    fs::path dir_;
+    std::string output_;
+};
+
+} // namespace malvorn::test
