@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "frame/residue_codes.h"
+#include "pairwise/pair_threads.h"
 
 namespace malvorn {
 
@@ -376,18 +377,63 @@ DnaPairDistance dna_range_pair(const std::vector<char>& seq1, const std::vector<
 // The whole range
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+struct PairNumbers {
+    int i, j;
+};
+
+// Calls emit(i, j, compute(i, j)) for the range positions 1 <= i < j <= n in the order i, then
+// j. With one thread the pairs are computed one after the other; with more, batches of pairs are
+// computed at once (compute must be pure in the pair) and then emitted one after the other in
+// that order, so whatever emit prints or stores comes out the same.
+template <class Result, class Compute, class Emit>
+void for_each_pair_in_order(int n, unsigned threads, Compute compute, Emit emit) {
+    threads = pair_thread_count(threads);
+    if (threads == 1) {
+        for (int i = 1; i < n; ++i)
+            for (int j = i + 1; j <= n; ++j) emit(i, j, compute(i, j));
+        return;
+    }
+    const std::size_t batch = pair_batch_size(threads);
+    std::vector<PairNumbers> pairs;
+    std::vector<Result> results;
+    pairs.reserve(batch);
+    auto flush = [&]() {
+        results.assign(pairs.size(), Result{});
+        compute_in_parallel(
+            pairs.size(), threads, []() { return 0; },
+            [&](int&, std::size_t k) { results[k] = compute(pairs[k].i, pairs[k].j); });
+        for (std::size_t k = 0; k < pairs.size(); ++k) emit(pairs[k].i, pairs[k].j, results[k]);
+        pairs.clear();
+    };
+    for (int i = 1; i < n; ++i) {
+        for (int j = i + 1; j <= n; ++j) {
+            pairs.push_back({i, j});
+            if (pairs.size() == batch) flush();
+        }
+    }
+    flush();
+}
+
+} // namespace
+
 int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                         const std::vector<int>& boot_positions, const DistanceSettings& opts,
-                        DistanceTable& dist, Console& console, std::FILE* report, bool verbose) {
+                        DistanceTable& dist, Console& console, std::FILE* report, bool verbose,
+                        unsigned threads) {
     const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
     const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
     if (verbose) print_dna_header(report, opts);
     const int n = last_seq - first_seq + 1;
     int saturated = 0;
-    for (int i = 1; i < n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            const DnaPairDistance r = dna_range_pair(range_seq(store, first_seq, i),
-                                                     range_seq(store, first_seq, j), weights, opts);
+    for_each_pair_in_order<DnaPairDistance>(
+        n, threads,
+        [&](int i, int j) {
+            return dna_range_pair(range_seq(store, first_seq, i), range_seq(store, first_seq, j),
+                                  weights, opts);
+        },
+        [&](int i, int j, const DnaPairDistance& r) {
             if (r.non_overlapping)
                 console.print("\n WARNING: sequences %d and %d are non-overlapping\n", i, j);
             if (r.saturated) ++saturated;
@@ -396,30 +442,31 @@ int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                 std::fprintf(report,
                              "%4d vs.%4d:  DIST = %7.4f; p = %6.4f; q = %6.4f; length = %6.0f\n", i,
                              j, r.distance, r.p, r.q, r.sites);
-        }
-    }
+        });
     return saturated;
 }
 
 int prot_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                          const std::vector<int>& boot_positions, const DistanceSettings& opts,
-                         DistanceTable& dist, std::FILE* report, bool verbose) {
+                         DistanceTable& dist, std::FILE* report, bool verbose, unsigned threads) {
     const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
     const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
     if (verbose) print_prot_header(report, opts);
     const int n = last_seq - first_seq + 1;
     int saturated = 0;
-    for (int i = 1; i < n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            const ProtPairDistance r = prot_range_pair(
-                range_seq(store, first_seq, i), range_seq(store, first_seq, j), weights, opts);
+    for_each_pair_in_order<ProtPairDistance>(
+        n, threads,
+        [&](int i, int j) {
+            return prot_range_pair(range_seq(store, first_seq, i), range_seq(store, first_seq, j),
+                                   weights, opts);
+        },
+        [&](int i, int j, const ProtPairDistance& r) {
             if (r.saturated) ++saturated;
             set_pair(dist, i, j, r.distance);
             if (verbose)
                 std::fprintf(report, "%4d vs.%4d  DIST = %6.4f;  length = %6.0f\n", i, j,
                              r.distance, r.sites);
-        }
-    }
+        });
     return saturated;
 }
 

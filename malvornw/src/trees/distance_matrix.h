@@ -106,14 +106,20 @@ ProtPairDistance prot_pair_distance(const std::vector<char>& seq1, const std::ve
 // for every pair without a comparable column. When verbose, writes the report header and one
 // line per pair to `report` (which may then not be null).
 // Returns the number of pairs that got the saturation value 3.5. Cost O(n^2 L).
+// threads: 1 (the default) computes the pairs one after the other; more spreads them over that
+// many workers and prints, writes and stores them in the same order, so every output is the
+// same; 0 means one worker per processor. Runs that already use a worker per processor (the
+// bootstrap trials) keep 1.
 int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                         const std::vector<int>& boot_positions, const DistanceSettings& opts,
-                        DistanceTable& dist, Console& console, std::FILE* report, bool verbose);
+                        DistanceTable& dist, Console& console, std::FILE* report, bool verbose,
+                        unsigned threads = 1);
 
 // The same for protein (no warning for pairs without comparable columns: distance 0). Returns
-// the number of pairs that got the saturation value 10.0. Cost O(n^2 L).
+// the number of pairs that got the saturation value 10.0. Cost O(n^2 L). threads as above.
 int prot_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                          const std::vector<int>& boot_positions, const DistanceSettings& opts,
-                         DistanceTable& dist, std::FILE* report, bool verbose);
+                         DistanceTable& dist, std::FILE* report, bool verbose,
+                         unsigned threads = 1);
 
 } // namespace malvorn

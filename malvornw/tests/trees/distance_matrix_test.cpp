@@ -291,7 +291,8 @@ TEST(DistanceRange, SameDistancesCountsAndTextsAsThePerPairCalculators) {
         for (int k = 0; k < length; ++k)
             root += alphabet[next(static_cast<unsigned>(alphabet.size()))];
         std::vector<std::pair<std::string, std::string>> set;
-        for (int s = 0; s < 14; ++s) {
+        // 40 sequences, 780 pairs: spread over 2 workers they come in more than one batch.
+        for (int s = 0; s < 40; ++s) {
             std::string seq = root;
             for (char& c : seq)
                 if (next(3) == 0) c = alphabet[next(static_cast<unsigned>(alphabet.size()))];
@@ -350,33 +351,37 @@ TEST(DistanceRange, SameDistancesCountsAndTextsAsThePerPairCalculators) {
                         expected[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = d;
                     }
                 }
-                DistanceTable dist(static_cast<std::size_t>(n) + 1,
-                                   std::vector<double>(static_cast<std::size_t>(n) + 1, 0.0));
-                std::ostringstream out;
-                std::istringstream in;
-                Console console(out, in);
-                MemoryFile report;
-                const int saturated = dna ? dna_distance_matrix(store, 1, n, positions, opts, dist,
-                                                                console, report.get(), true)
-                                          : prot_distance_matrix(store, 1, n, positions, opts, dist,
-                                                                 report.get(), true);
-                const std::string what =
-                    std::string(dna ? "dna" : "protein") + " flags " + std::to_string(flags);
-                EXPECT_EQ(saturated, expected_saturated) << what;
-                EXPECT_EQ(out.str(), expected_console) << what;
-                const std::string text = report.text();
-                ASSERT_GE(text.size(), expected_report.size()) << what;
-                EXPECT_EQ(text.substr(text.size() - expected_report.size()), expected_report)
-                    << what;
-                for (int i = 1; i <= n; ++i)
-                    for (int j = 1; j <= n; ++j)
-                        if (i != j)
-                            EXPECT_EQ(
-                                std::bit_cast<std::uint64_t>(
-                                    dist[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]),
-                                std::bit_cast<std::uint64_t>(expected[static_cast<std::size_t>(i)]
-                                                                     [static_cast<std::size_t>(j)]))
-                                << what << " (" << i << ", " << j << ")";
+                for (unsigned threads : {1u, 2u}) {
+                    DistanceTable dist(static_cast<std::size_t>(n) + 1,
+                                       std::vector<double>(static_cast<std::size_t>(n) + 1, 0.0));
+                    std::ostringstream out;
+                    std::istringstream in;
+                    Console console(out, in);
+                    MemoryFile report;
+                    const int saturated =
+                        dna ? dna_distance_matrix(store, 1, n, positions, opts, dist, console,
+                                                  report.get(), true, threads)
+                            : prot_distance_matrix(store, 1, n, positions, opts, dist, report.get(),
+                                                   true, threads);
+                    const std::string what = std::string(dna ? "dna" : "protein") + " flags " +
+                                             std::to_string(flags) + " threads " +
+                                             std::to_string(threads);
+                    EXPECT_EQ(saturated, expected_saturated) << what;
+                    EXPECT_EQ(out.str(), expected_console) << what;
+                    const std::string text = report.text();
+                    ASSERT_GE(text.size(), expected_report.size()) << what;
+                    EXPECT_EQ(text.substr(text.size() - expected_report.size()), expected_report)
+                        << what;
+                    for (int i = 1; i <= n; ++i)
+                        for (int j = 1; j <= n; ++j)
+                            if (i != j)
+                                EXPECT_EQ(
+                                    std::bit_cast<std::uint64_t>(dist[static_cast<std::size_t>(i)]
+                                                                     [static_cast<std::size_t>(j)]),
+                                    std::bit_cast<std::uint64_t>(expected[static_cast<std::size_t>(
+                                        i)][static_cast<std::size_t>(j)]))
+                                    << what << " (" << i << ", " << j << ")";
+                }
             }
         }
     }
