@@ -116,7 +116,11 @@ void make_n_ptrs(WordIndex& index, const std::vector<char>& seq, int len,
 // Diagonal sort and fragment order
 // ---------------------------------------------------------------------------------------------
 
-void des_quick_sort(std::vector<int>& key, std::vector<int>& companion, int n) {
+namespace {
+
+// The sort of des_quick_sort, leaving out every range that ends before entry `from`: sorting a
+// range moves entries only inside it, so what ends up at entries from..n is the same.
+void quick_sort_from(std::vector<int>& key, std::vector<int>& companion, int n, int from) {
     auto swap_entries = [&](int a, int b) {
         std::swap(key[at(a)], key[at(b)]);
         std::swap(companion[at(a)], companion[at(b)]);
@@ -126,7 +130,7 @@ void des_quick_sort(std::vector<int>& key, std::vector<int>& companion, int n) {
     stack.emplace_back(1, n);
     while (!stack.empty()) {
         const auto [lo, hi] = stack.back();
-        if (hi <= lo) {
+        if (hi <= lo || hi < from) {
             stack.pop_back();
             continue;
         }
@@ -151,6 +155,16 @@ void des_quick_sort(std::vector<int>& key, std::vector<int>& companion, int n) {
             stack.emplace_back(i + 1, hi);
         }
     }
+}
+
+} // namespace
+
+void des_quick_sort(std::vector<int>& key, std::vector<int>& companion, int n) {
+    quick_sort_from(key, companion, n, 1);
+}
+
+void des_quick_sort_top(std::vector<int>& key, std::vector<int>& companion, int n, int from) {
+    quick_sort_from(key, companion, n, std::max(from, 1));
 }
 
 bool frag_rel_pos(int p1, int p2, int a1, int a2, int ktup) {
@@ -235,7 +249,8 @@ FastPairResult KtupleAligner::pair_align(const std::vector<char>& seq1, int len1
             for (int p2 = second_.heads[at(code)]; p2 != 0; p2 = second_.chain[at(p2)])
                 ++displ_[at(p1 - p2 + len2)];
     }
-    des_quick_sort(displ_, diag_index_, n);
+    // Only the top signif entries are read, so the sort leaves the ranges below them alone.
+    des_quick_sort_top(displ_, diag_index_, n, n - params_.signif + 1);
     for (int e = n; e >= std::max(1, n - params_.signif + 1); --e) {
         if (displ_[at(e)] <= 0) continue;
         const int d = diag_index_[at(e)];

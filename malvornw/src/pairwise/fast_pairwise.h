@@ -1,8 +1,8 @@
 // Fast pairwise distances: shared k-tuple words chained along the best diagonals.
 //
 // Contents: KtupleParams, ktuple_params, WordIndex, make_p_ptrs, make_n_ptrs, des_quick_sort,
-// frag_rel_pos, FastPairResult, KtupleAligner (pair_align with put_frag), fast_pair_distance,
-// show_pair.
+// des_quick_sort_top, frag_rel_pos, FastPairResult, KtupleAligner (pair_align with put_frag),
+// fast_pair_distance, show_pair.
 //
 // Index bases: sequences are store seq_array entries, positions 1..len. Word tables are indexed
 // by word code + 1; chains by position 1..len; diagonals 1..len1 + len2 - 1; fragments from 1
@@ -57,6 +57,12 @@ void make_n_ptrs(WordIndex& index, const std::vector<char>& seq, int len,
 // quicksort whose pivot choice and partitioning fix the order of equal keys. Cost O(n log n)
 // on average, O(n^2) worst case.
 void des_quick_sort(std::vector<int>& key, std::vector<int>& companion, int n);
+
+// des_quick_sort for a caller that reads only entries from..n: it skips the ranges that end
+// before `from`, so entries from..n (keys and companions) end up exactly as des_quick_sort
+// leaves them and the entries below hold the rest in another order. Cost O(n) on average for a
+// small top.
+void des_quick_sort_top(std::vector<int>& key, std::vector<int>& companion, int n, int from);
 
 // True when an old fragment starting at (a1, a2) may precede the word at (p1, p2).
 bool frag_rel_pos(int p1, int p2, int a1, int a2, int ktup);

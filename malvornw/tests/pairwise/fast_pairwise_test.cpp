@@ -2,6 +2,7 @@
 // scores and the pair loop's report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,37 @@ TEST(FastPairwiseSort, LongInputsEndSortedWithCompanionsAlong) {
             EXPECT_LE(key[static_cast<std::size_t>(i - 1)], key[static_cast<std::size_t>(i)]);
         EXPECT_EQ(original[static_cast<std::size_t>(companion[static_cast<std::size_t>(i)])],
                   key[static_cast<std::size_t>(i)]);
+    }
+}
+
+TEST(FastPairwiseSort, TopEntriesEndAsTheFullSortLeavesThem) {
+    // Many equal keys (counts of shared words on diagonals): which companion ends on top among
+    // equal keys is decided by the partitioning, and must not change.
+    unsigned x = 99;
+    for (int n : {1, 2, 7, 40, 301, 1500}) {
+        for (int range : {1, 3, 20}) {
+            std::vector<int> key(static_cast<std::size_t>(n) + 1, 0), companion(key.size(), 0);
+            for (int i = 1; i <= n; ++i) {
+                x = x * 1103515245u + 12345u;
+                key[static_cast<std::size_t>(i)] =
+                    static_cast<int>((x >> 16) % static_cast<unsigned>(range));
+                companion[static_cast<std::size_t>(i)] = i;
+            }
+            for (int top : {1, 4, 5, 50}) {
+                std::vector<int> full_key = key, full_companion = companion;
+                std::vector<int> top_key = key, top_companion = companion;
+                des_quick_sort(full_key, full_companion, n);
+                des_quick_sort_top(top_key, top_companion, n, n - top + 1);
+                for (int e = std::max(1, n - top + 1); e <= n; ++e) {
+                    EXPECT_EQ(top_key[static_cast<std::size_t>(e)],
+                              full_key[static_cast<std::size_t>(e)])
+                        << n << " " << range << " " << top << " entry " << e;
+                    EXPECT_EQ(top_companion[static_cast<std::size_t>(e)],
+                              full_companion[static_cast<std::size_t>(e)])
+                        << n << " " << range << " " << top << " entry " << e;
+                }
+            }
+        }
     }
 }
 
