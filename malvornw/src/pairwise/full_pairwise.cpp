@@ -87,32 +87,74 @@ void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m)
         HH_[at(c)] = 0;
         DD_[at(c)] = -g;
     }
+    maxscore_ = 0;
+    se1_ = se2_ = 0;
+    if (m <= 0) return; // no cells
     int* const HH = HH_.data();
     int* const DD = DD_.data();
     const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
-    int maxscore = 0, se1 = 0, se2 = 0;
-    for (int r = 1; r <= n; ++r) {
-        const int* const row = matrix_[at(code(s1[r]))].data();
-        int p = 0, h = 0, f = -g;
-        for (int c = 1; c <= m; ++c) {
-            f -= gh;
-            if (h - open > f) f = h - open; // h is still the cell to the left
-            const int above = HH[c];
-            int e = DD[c] - gh;
-            if (above - open > e) e = above - open;
-            DD[c] = e;
-            h = p + row[b[c]];
-            if (f > h) h = f;
-            if (e > h) h = e;
-            if (h < 0) h = 0;
-            p = above;
-            HH[c] = h;
-            if (h > maxscore) {
-                maxscore = h;
-                se1 = r;
-                se2 = c;
-            }
+
+    // One row's running values: p the cell above-left, h the cell to the left, f the best score
+    // ending in a gap of the first sequence, best / col the row's first highest cell so far.
+    struct Row {
+        const int* scores;
+        int p, h, f, best, col;
+    };
+    // Cell c of a row: reads the row above from HH / DD, leaves the row's own value there.
+    auto cell = [&](Row& row, int c) {
+        row.f -= gh;
+        if (row.h - open > row.f) row.f = row.h - open; // h is still the cell to the left
+        const int above = HH[c];
+        int e = DD[c] - gh;
+        if (above - open > e) e = above - open;
+        DD[c] = e;
+        int h = row.p + row.scores[b[c]];
+        if (row.f > h) h = row.f;
+        if (e > h) h = e;
+        if (h < 0) h = 0;
+        row.p = above;
+        HH[c] = h;
+        row.h = h;
+        if (h > row.best) {
+            row.best = h;
+            row.col = c;
         }
+    };
+    auto start_row = [&](int r, int best) {
+        return Row{matrix_[at(code(s1[r]))].data(), 0, 0, -g, best, 0};
+    };
+
+    int maxscore = 0, se1 = 0, se2 = 0;
+    // Taking the row's first highest cell and then the next row's, each only when strictly
+    // higher than the best before it, gives the first highest cell in row order, as a scan
+    // cell by cell does.
+    auto take = [&](const Row& row, int r) {
+        if (row.col != 0 && row.best > maxscore) {
+            maxscore = row.best;
+            se1 = r;
+            se2 = row.col;
+        }
+    };
+    int r = 1;
+    // Two rows at a time, the second one cell behind the first: cell (r + 1, c - 1) needs only
+    // cells of row r up to c - 1, so the two rows' chains of dependent steps run side by side.
+    // Every cell gets the same values as row after row.
+    for (; r + 1 <= n; r += 2) {
+        Row upper = start_row(r, maxscore);
+        Row lower = start_row(r + 1, maxscore);
+        cell(upper, 1);
+        for (int c = 2; c <= m; ++c) {
+            cell(upper, c);
+            cell(lower, c - 1);
+        }
+        cell(lower, m);
+        take(upper, r);
+        take(lower, r + 1);
+    }
+    if (r == n) {
+        Row last = start_row(r, maxscore);
+        for (int c = 1; c <= m; ++c) cell(last, c);
+        take(last, r);
     }
     maxscore_ = maxscore;
     se1_ = se1;

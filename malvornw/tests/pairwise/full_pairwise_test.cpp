@@ -143,6 +143,74 @@ TEST(FullPairwiseDp, PathEntriesMergeDeletionsAndPutInsertionsFirst) {
     EXPECT_EQ(path, (std::vector<int>{4, 1, -3}));
 }
 
+// The forward pass as its steps read, one cell after the other in row order.
+struct PlainForward {
+    int maxscore = 0, se1 = 0, se2 = 0;
+};
+
+PlainForward plain_forward(const WorkingMatrix& w, const std::vector<char>& s1,
+                           const std::vector<char>& s2, int n, int m, int g, int gh) {
+    std::vector<int> HH(static_cast<std::size_t>(m) + 1, 0), DD(HH.size(), -g);
+    PlainForward out;
+    auto code = [](char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c)); };
+    for (int r = 1; r <= n; ++r) {
+        int p = 0, h = 0, f = -g;
+        for (int c = 1; c <= m; ++c) {
+            const auto k = static_cast<std::size_t>(c);
+            f = f - gh;
+            if (h - g - gh > f) f = h - g - gh;
+            DD[k] = DD[k] - gh;
+            if (HH[k] - g - gh > DD[k]) DD[k] = HH[k] - g - gh;
+            h = p + w[code(s1[static_cast<std::size_t>(r)])][code(s2[k])];
+            if (f > h) h = f;
+            if (DD[k] > h) h = DD[k];
+            if (h < 0) h = 0;
+            p = HH[k];
+            HH[k] = h;
+            if (h > out.maxscore) {
+                out.maxscore = h;
+                out.se1 = r;
+                out.se2 = c;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(FullPairwiseDp, ForwardPassFindsTheSameBestCellAsTheCellByCellScan) {
+    // Small alphabets and repeats give many cells of equal score: the first in row order must
+    // win. Odd and even numbers of rows, single rows and columns.
+    const WorkingMatrix w = simple_matrix();
+    unsigned x = 11;
+    auto next = [&x](unsigned r) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % r;
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::string alphabet = trial % 3 == 0   ? "AC"
+                                     : trial % 3 == 1 ? "ACDE"
+                                                      : "ACDEFGHIKLMNPQRSTVWY";
+        auto random_seq = [&](int len) {
+            std::string s;
+            for (int k = 0; k < len; ++k)
+                s += alphabet[next(static_cast<unsigned>(alphabet.size()))];
+            return s;
+        };
+        const int n = 1 + static_cast<int>(next(trial < 40 ? 3 : 40));
+        const int m = 1 + static_cast<int>(next(trial < 80 ? 3 : 40));
+        const std::string a = random_seq(n), b = random_seq(m);
+        const int g = static_cast<int>(next(30)), gh = static_cast<int>(next(6));
+        const auto s1 = codes(a), s2 = codes(b);
+        FullPairAligner aligner(w, 50);
+        aligner.start_pair(s1.data(), s2.data(), {g, gh});
+        aligner.forward_pass(s1.data(), s2.data(), n, m);
+        const PlainForward expected = plain_forward(w, s1, s2, n, m, g, gh);
+        EXPECT_EQ(aligner.maxscore(), expected.maxscore) << a << " / " << b;
+        EXPECT_EQ(aligner.se1(), expected.se1) << a << " / " << b;
+        EXPECT_EQ(aligner.se2(), expected.se2) << a << " / " << b;
+    }
+}
+
 // Runs Biopython's local aligner (the same affine costs: opening g + gh, each further position
 // gh) and returns its scores, one per pair; empty when Biopython is not available.
 std::vector<int>
