@@ -73,16 +73,21 @@ void write_text(std::FILE* file, const std::string& text) {
 // Distances and warnings
 // ---------------------------------------------------------------------------------------------
 
+// Worker count meaning one worker per processor.
+constexpr unsigned all_processors = 0;
+
 // The distances of the whole store for the current type into tmat; report lines when verbose.
+// The full data's pairs are spread over every processor (the bootstrap trials, which run one per
+// processor already, compute theirs on one thread each).
 int store_distances(Program& program, const std::vector<int>& positions, std::FILE* report,
                     bool verbose) {
     SequenceStore& store = program.store;
     const DistanceSettings opts = distance_settings(program.settings);
     if (program.settings.dnaflag)
         return dna_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat,
-                                   program.console, report, verbose);
-    return prot_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat, report,
-                                verbose);
+                                   program.console, report, verbose, all_processors);
+    return prot_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat, report, verbose,
+                                all_processors);
 }
 
 void print_suggestions(Console& console) {
