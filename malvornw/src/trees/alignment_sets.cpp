@@ -13,11 +13,12 @@ std::vector<AlignmentSet> create_sets(const GuideTree& tree, int b, int e) {
     const int n = e - b;
     if (n < 2 || tree.root == no_node) return sets;
 
-    // Column of each leaf: position i is column i - b + 1.
-    std::vector<int> seq_of(tree.nodes.size(), 0);
+    // Columns of each leaf (position i is column i - b + 1), in increasing order. Names that
+    // fold alike match one leaf, and every sequence on it belongs to the steps above it.
+    std::vector<std::vector<int>> seqs_of(tree.nodes.size());
     for (int i = b; i < e; ++i) {
         int leaf = tree.olptr[static_cast<std::size_t>(i)];
-        if (leaf != no_node) seq_of[static_cast<std::size_t>(leaf)] = i - b + 1;
+        if (leaf != no_node) seqs_of[static_cast<std::size_t>(leaf)].push_back(i - b + 1);
     }
 
     // Post-order walk without recursion. Every node's sequences are collected in `members`
@@ -33,9 +34,7 @@ std::vector<AlignmentSet> create_sets(const GuideTree& tree, int b, int e) {
         stack.pop_back();
         const GuideTreeNode& node = tree[v.node];
         if (node.leaf) {
-            std::vector<int> own;
-            if (int s = seq_of[static_cast<std::size_t>(v.node)]; s > 0) own.push_back(s);
-            members.push_back(std::move(own));
+            members.push_back(seqs_of[static_cast<std::size_t>(v.node)]);
             continue;
         }
         if (!v.expanded) {

@@ -36,6 +36,19 @@ TEST(Sets, RootedRootJoinsEverythingLast) {
     EXPECT_EQ(sets[4].first.size() + sets[4].second.size(), 5u);
 }
 
+// Names that differ only in case fold to one leaf name, so both sequences match the same
+// leaf: every step below that leaf takes both of them ("x" and "X" here; leaf z has none).
+TEST(Sets, SequencesSharingALeafAreMarkedTogether) {
+    TreeCase c({"x", "X", "y"});
+    ASSERT_EQ(c.read("((x:1,y:1):1,z:1);"), 1) << c.out.str();
+    const auto sets = create_sets(c.tree, 0, 3);
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[1].first, (Members{1, 2}));
+    EXPECT_EQ(sets[1].second, Members{3});
+    EXPECT_EQ(sets[2].first, (Members{1, 2, 3}));
+    EXPECT_EQ(sets[2].second, Members{});
+}
+
 TEST(Sets, FewerThanTwoSequencesGiveNoSteps) {
     TreeCase c({"a"});
     EXPECT_EQ(create_sets(c.tree, 0, 1).size(), 1u);
