@@ -115,7 +115,7 @@ int seqalign(Program& program, int istart, const std::string& tree_file) {
         if (settings.debug > 1)
             for (int j = 0; j < nseqs; ++j)
                 if (group[sz(j) + 1] == 1)
-                    console.print("sequence %d: %d\n", j + 1, store.seq_weight[sz(j)]);
+                    console.print("sequence %d: %d\n", j + 1, tree_weight[sz(j)]);
         long long sum = 0;
         for (int j = 0; j < nseqs; ++j)
             if (group[sz(j) + 1] == 1) sum += store.seq_weight[sz(j)];

@@ -60,6 +60,23 @@ TEST(Seqalign, AddsTheMostSimilarFirstBehindTheFixedAlignment) {
     for (int s = 2; s <= 4; ++s) EXPECT_EQ(f.text(s).size(), f.text(1).size());
 }
 
+// The debug listing shows each aligned sequence's tree weight, then its share of 100 of the
+// tree weights times the similarity to the new sequence.
+TEST(Seqalign, DebugListsTreeWeightsThenTheNewWeights) {
+    StoreFixture f;
+    f.load({"ACDEFGHIK", "ACDEFGHIK", "ACDEFGHIK"}, {"a", "b", "c"});
+    f.program.settings.debug = 2;
+    // Raw weights (0.125 + 0.125 / 2) x 100 = 18, (0.375 + 0.0625) x 100 = 43 and 25, of 86:
+    // tree weights 20, 50 and 29. Distances to c: a 0.5 (similarity 50), b 0.75 (25).
+    const std::string tree =
+        write_tree("seqalign_debug.dnd", "((a:0.125,b:0.375):0.125,c:0.25);\n");
+    ASSERT_EQ(seqalign(f.program, 1, tree), 3);
+    // Weights 20 x 50 = 1000 and 50 x 25 = 1250, of 2250: 44 and 55.
+    EXPECT_TRUE(said(f, "sequence 1: 20\nsequence 2: 50\nnew weights\n"
+                        "sequence 1: 44\nsequence 2: 55\n"))
+        << f.out.str();
+}
+
 TEST(Seqalign, UnreadableTreeAlignsNothing) {
     StoreFixture f;
     f.load({"ACDEF", "ACDEF", "ACDF"});
