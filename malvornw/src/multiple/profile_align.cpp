@@ -148,7 +148,10 @@ int palign1(Program& program) {
 
     console.info("Start of Initial Alignment");
     ensure_store_vectors(store);
-    for (int j = 0; j < nseqs; ++j) store.seq_weight[sz(j)] = 100 / nseqs;
+    // Equal shares of 100; beyond 100 sequences the share would be 0 in integers, which
+    // would empty both profiles, so every sequence then counts 1 (only the ratios matter).
+    const int equal_weight = nseqs > 100 ? 1 : 100 / nseqs;
+    for (int j = 0; j < nseqs; ++j) store.seq_weight[sz(j)] = equal_weight;
 
     std::vector<int> group(sz(nseqs) + 1, 0);
     std::vector<int> aligned(sz(nseqs) + 1, 0);

@@ -108,6 +108,21 @@ TEST(Palign1, EqualWeightsThenDistancesOfTheNewAlignment) {
     EXPECT_EQ(st.tmat[2][3], st.tmat[1][3]);
 }
 
+// More than 100 sequences: the equal weights must not fall to 0 (100 / 101 in integers), or
+// both profiles would be empty and the residues would no longer decide the alignment.
+TEST(Palign1, EqualWeightsStayPositiveBeyondHundredSequences) {
+    StoreFixture f;
+    std::vector<std::string> seqs(100, "ACDEFGHIK");
+    seqs.push_back("ACDFGHIK");
+    f.load(seqs);
+    f.program.store.profile1_nseqs = 100;
+    ASSERT_EQ(palign1(f.program), 101);
+    const SequenceStore& st = f.program.store;
+    for (int j = 0; j < 101; ++j) EXPECT_EQ(st.seq_weight[static_cast<std::size_t>(j)], 1);
+    EXPECT_EQ(f.text(101), "ACD.FGHIK");
+    EXPECT_EQ(f.text(1), "ACDEFGHIK");
+}
+
 // ---------------------------------------------------------------------------------------------
 // palign2
 // ---------------------------------------------------------------------------------------------
