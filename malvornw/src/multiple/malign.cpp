@@ -134,6 +134,10 @@ int malign(Program& program, const std::string& tree_file) {
     if (nseqs >= 2) {
         if (read_tree(tree_file, 0, nseqs, store, console, tree) == 0) return 0;
         calc_seq_weights(tree, 0, nseqs, settings.no_weights, store.seq_weight);
+        // Equal shares of 100 (no weighting, or a tree without lengths) are 0 in integers
+        // beyond 100 sequences; a weight of 0 would leave its sequence out of every profile.
+        for (int j = 0; j < nseqs; ++j)
+            if (store.seq_weight[sz(j)] < 1) store.seq_weight[sz(j)] = 1;
         if (calc_similarities(tree, nseqs, settings.interactive, store, console) == 0) return 0;
     } else if (nseqs == 1) {
         store.seq_weight[0] = 100;

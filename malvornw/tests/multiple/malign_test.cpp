@@ -52,6 +52,25 @@ TEST(Malign, DivergentSequenceIsDelayedAndAddedAtTheEnd) {
     for (int s = 1; s <= 3; ++s) EXPECT_EQ(f.text(s), "ACDEFGHIK");
 }
 
+// Equal weights (no weighting asked for) of more than 100 sequences: 100 / 101 is 0 in
+// integers, which would empty every profile; each sequence still counts 1.
+TEST(Malign, EqualWeightsStayPositiveBeyondHundredSequences) {
+    StoreFixture f;
+    std::vector<std::string> seqs(100, "ACDEFGHIK");
+    seqs.push_back("ACDFGHIK");
+    f.load(seqs);
+    f.program.settings.no_weights = true;
+    std::string text = "(s1:0.001,s2:0.001)";
+    for (int s = 3; s <= 101; ++s) text = "(" + text + ":0.001,s" + std::to_string(s) + ":0.001)";
+    const std::string tree = write_tree("malign_equal_weights.dnd", text + ";\n");
+
+    ASSERT_EQ(malign(f.program, tree), 101);
+    for (int j = 0; j < 101; ++j)
+        EXPECT_EQ(f.program.store.seq_weight[static_cast<std::size_t>(j)], 1);
+    EXPECT_EQ(f.text(101), "ACD.FGHIK");
+    EXPECT_EQ(f.text(1), "ACDEFGHIK");
+}
+
 TEST(Malign, InputOrderLeavesOutputIndexInInputOrder) {
     StoreFixture f;
     f.load(three_same, abc);
