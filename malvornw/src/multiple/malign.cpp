@@ -21,16 +21,6 @@ std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
 
-// Records that sequence s joined the alignment as the ix-th: with output_order 1 the output
-// lists sequences in joining order, with 0 in input order.
-void place(SequenceStore& store, int output_order, int& ix, int s) {
-    ++ix;
-    if (output_order == 0)
-        store.output_index[sz(s)] = s;
-    else
-        store.output_index[sz(ix)] = s;
-}
-
 // Highest similarity of sequence i to any other (from -1, truncated as it is stored).
 int best_similarity(const SequenceStore& store, int i) {
     int maxid = -1;
@@ -42,6 +32,14 @@ int best_similarity(const SequenceStore& store, int i) {
 }
 
 } // namespace
+
+void place(SequenceStore& store, int output_order, int& ix, int s) {
+    ++ix;
+    if (output_order == 0)
+        store.output_index[sz(s)] = s;
+    else
+        store.output_index[sz(ix)] = s;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Steps
@@ -134,10 +132,6 @@ int malign(Program& program, const std::string& tree_file) {
     if (nseqs >= 2) {
         if (read_tree(tree_file, 0, nseqs, store, console, tree) == 0) return 0;
         calc_seq_weights(tree, 0, nseqs, settings.no_weights, store.seq_weight);
-        // Equal shares of 100 (no weighting, or a tree without lengths) are 0 in integers
-        // beyond 100 sequences; a weight of 0 would leave its sequence out of every profile.
-        for (int j = 0; j < nseqs; ++j)
-            if (store.seq_weight[sz(j)] < 1) store.seq_weight[sz(j)] = 1;
         if (calc_similarities(tree, nseqs, settings.interactive, store, console) == 0) return 0;
     } else if (nseqs == 1) {
         store.seq_weight[0] = 100;

@@ -1,7 +1,7 @@
 // Progressive multiple alignment along the guide tree, and the percent identity of two
 // aligned sequences.
 //
-// Contents: GroupStep, align_group, next_sequence, rescale_weights, malign, countid.
+// Contents: GroupStep, align_group, next_sequence, rescale_weights, place, malign, countid.
 //
 // The profile runs' drivers (adding sequences to an alignment one by one, aligning two
 // profiles with and without their own guide trees) are in multiple/profile_align.h.
@@ -46,6 +46,11 @@ int next_sequence(const SequenceStore& store, const std::vector<int>& aligned,
 // store.seq_weight (from 0) of the aligned sequences (all of them in the zero case).
 void rescale_weights(SequenceStore& store, const std::vector<int>& tree_weight,
                      const std::vector<int>& aligned, int chosen);
+
+// Records that sequence s (from 1) joined the alignment as the ix-th (ix is advanced): with
+// output_order 1 the output lists sequences in joining order, with 0 in input order. Writes
+// store.output_index.
+void place(SequenceStore& store, int output_order, int& ix, int s);
 
 // ---------------------------------------------------------------------------------------------
 // The driver

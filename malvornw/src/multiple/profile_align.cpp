@@ -21,16 +21,6 @@ std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
 
-// Records that sequence s joined the alignment as the ix-th: with output_order 1 the output
-// lists sequences in joining order, with 0 in input order.
-void place(SequenceStore& store, int output_order, int& ix, int s) {
-    ++ix;
-    if (output_order == 0)
-        store.output_index[sz(s)] = s;
-    else
-        store.output_index[sz(ix)] = s;
-}
-
 // Makes every weight of sequences 1..nseqs (entries 0..nseqs - 1) a share of 100 of `sum`
 // (integer arithmetic, at least 1). When sum is 0 every weight is 1 first and the sum nseqs.
 void share_of_hundred(std::vector<int>& weight, int nseqs, long long sum) {

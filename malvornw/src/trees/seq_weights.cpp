@@ -32,7 +32,10 @@ void calc_seq_weights(const GuideTree& tree, int b, int e, bool no_weights,
     const int n = e - b;
     if (n < 1) return;
     if (n < 2 || !tree.distance_tree || no_weights) {
-        for (int i = b; i < e; ++i) weight[static_cast<std::size_t>(i)] = weight_total / n;
+        // Equal shares of 100 are 0 in integers beyond 100 sequences, and a weight of 0 would
+        // leave its sequence out of every profile; only the ratios matter, so they become 1.
+        const int share = weight_total / n > 0 ? weight_total / n : 1;
+        for (int i = b; i < e; ++i) weight[static_cast<std::size_t>(i)] = share;
         return;
     }
     std::vector<long long> raw(static_cast<std::size_t>(n));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "tree_reading_support.h"
@@ -36,6 +37,19 @@ TEST(Weights, EqualWeightsWithoutLengthsOrWhenSwitchedOff) {
     TreeCase d({"a", "b", "c"});
     ASSERT_EQ(d.read("(A:1,B:1,C:4);"), 1) << d.out.str();
     EXPECT_EQ(weights_of(d, true), (std::vector<int>{33, 33, 33}));
+}
+
+// Equal shares of 100 are 0 in integers beyond 100 sequences; they must stay positive so that
+// every sequence still takes part in the profiles.
+TEST(Weights, EqualWeightsStayPositiveBeyondHundredSequences) {
+    std::vector<std::string> names;
+    std::string tree = "s0";
+    for (int i = 0; i < 150; ++i) names.push_back("s" + std::to_string(i));
+    for (int i = 1; i < 150; ++i) tree = "(" + tree + ",s" + std::to_string(i) + ")";
+    TreeCase c(names);
+    ASSERT_EQ(c.read(tree + ";"), 1) << c.out.str();
+    const auto w = weights_of(c, true);
+    EXPECT_EQ(w, std::vector<int>(150, 1));
 }
 
 TEST(Weights, AllZeroLengthsCountAlike) {
