@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "frame/residue_codes.h"
@@ -32,6 +33,25 @@ int residue_count(const std::vector<char>& seq, int len) {
     return count;
 }
 
+// Gap costs are held below these bounds so that no sum the passes and the path recovery form
+// (a few gap openings, a gap as long as a sequence, the residue scores) leaves the int range:
+// an opening cost of a sixteenth of it, and an extension cost that over the two lengths stays
+// within a quarter. Costs that large already forbid every gap a pair could pay for, so
+// only absurd penalties (or "inf") are cut.
+constexpr double max_open_cost = std::numeric_limits<int>::max() / 16;
+
+double max_extension_cost(int n, int m) {
+    return (std::numeric_limits<int>::max() / 4) / (static_cast<double>(n) + m + 1.0);
+}
+
+// A single-precision cost truncated toward zero, within -limit..limit (NaN counts as too high).
+int bounded_cost(float value, double limit) {
+    const double v = static_cast<double>(value);
+    if (!(v < limit)) return static_cast<int>(limit);
+    if (v < -limit) return -static_cast<int>(limit);
+    return static_cast<int>(value);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -41,21 +61,23 @@ int residue_count(const std::vector<char>& seq, int len) {
 GapCosts pairwise_gap_costs(bool dnaflag, float pw_go_penalty, float pw_ge_penalty,
                             const PairwiseMatrix& matrix, int n, int m) {
     GapCosts costs;
+    const double max_gh = max_extension_cost(n, m);
     if (dnaflag) {
-        costs.g = static_cast<int>(2 * pw_go_penalty * static_cast<float>(matrix.int_scale) *
-                                   matrix.gscale);
-        costs.gh =
-            static_cast<int>(static_cast<float>(matrix.int_scale) * pw_ge_penalty * matrix.ghscale);
+        costs.g =
+            bounded_cost(2 * pw_go_penalty * static_cast<float>(matrix.int_scale) * matrix.gscale,
+                         max_open_cost);
+        costs.gh = bounded_cost(
+            static_cast<float>(matrix.int_scale) * pw_ge_penalty * matrix.ghscale, max_gh);
         return costs;
     }
     const double L = std::log(static_cast<double>(std::min(n, m)));
     const float sum = static_cast<float>(static_cast<double>(pw_go_penalty) + L);
     if (matrix.mat_avscore > 0)
-        costs.g =
-            static_cast<int>(static_cast<float>(2 * matrix.mat_avscore) * sum * matrix.gscale);
+        costs.g = bounded_cost(static_cast<float>(2 * matrix.mat_avscore) * sum * matrix.gscale,
+                               max_open_cost);
     else
-        costs.g = static_cast<int>(2 * sum * static_cast<float>(matrix.int_scale));
-    costs.gh = static_cast<int>(static_cast<float>(matrix.int_scale) * pw_ge_penalty);
+        costs.g = bounded_cost(2 * sum * static_cast<float>(matrix.int_scale), max_open_cost);
+    costs.gh = bounded_cost(static_cast<float>(matrix.int_scale) * pw_ge_penalty, max_gh);
     return costs;
 }
 

@@ -31,6 +31,8 @@ struct GapCosts {
 // g = 2 pw_go int_scale gscale, gh = int_scale pw_ge ghscale. Protein: L = ln min(n, m);
 // g = 2 mat_avscore (pw_go + L) gscale when mat_avscore > 0, else 2 (pw_go + L) int_scale, with
 // the sum held in single precision; gh = int_scale pw_ge. All in single precision, truncated.
+// Absurd penalties are cut (g to int max / 16, gh to int max / 4 / (n + m + 1)) so that the
+// passes never overflow; such costs forbid every gap either way.
 GapCosts pairwise_gap_costs(bool dnaflag, float pw_go_penalty, float pw_ge_penalty,
                             const PairwiseMatrix& matrix, int n, int m);
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -373,6 +374,27 @@ TEST(FullPairwiseLoop, OnlyPairsWithANewSequenceAreAligned) {
     EXPECT_DOUBLE_EQ(tmat[2][3], 0.0);
     EXPECT_EQ(t.out.str(), "\nSequences (1:3) Aligned. Score:  100"
                            "\nSequences (2:3) Aligned. Score:  100");
+}
+
+TEST(FullPairwiseLoop, HugeGapPenaltiesStillAlignWithoutGaps) {
+    // Gap costs beyond any score the pair can reach only forbid gaps: identical sequences stay
+    // 100% identical, and a single substitution in 100 residues leaves 99 identities.
+    const std::string s = random_protein(100, 7);
+    std::string changed = s;
+    changed[50] = changed[50] == 'W' ? 'A' : 'W';
+    for (float go : {1.0e7f, 1.0e9f, std::numeric_limits<float>::infinity()}) {
+        for (float ge : {0.1f, 1.0e7f, std::numeric_limits<float>::infinity()}) {
+            AlignedProgram t({{"a", s}, {"b", s}, {"c", changed}});
+            t.program.settings.prot_pw_go_penalty = go;
+            t.program.settings.prot_pw_ge_penalty = ge;
+            load_working_settings(t.program.settings);
+            pairalign(t.program, 0, 3, 0, 3);
+            EXPECT_EQ(t.out.str(), "\nSequences (1:2) Aligned. Score:  100"
+                                   "\nSequences (1:3) Aligned. Score:  99"
+                                   "\nSequences (2:3) Aligned. Score:  99")
+                << go << " " << ge;
+        }
+    }
 }
 
 TEST(FullPairwiseLoop, DebugReportShowsCostsPathAndCompScore) {
