@@ -254,8 +254,10 @@ FastPairResult KtupleAligner::pair_align(const std::vector<char>& seq1, int len1
     for (int e = n; e >= std::max(1, n - params_.signif + 1); --e) {
         if (displ_[at(e)] <= 0) continue;
         const int d = diag_index_[at(e)];
-        const int from = std::max(1, d - params_.window);
-        const int to = std::min(n, d + params_.window);
+        // In long arithmetic: a window as wide as the int range must not wrap round.
+        const long long reach = params_.window;
+        const int from = static_cast<int>(std::clamp(d - reach, 1LL, n + 1LL));
+        const int to = static_cast<int>(std::min(static_cast<long long>(n), d + reach));
         for (int k = from; k <= to; ++k) slopes_[at(k)] = 1;
     }
     for (int d = 1; d <= n; ++d) displ_[at(d)] = 0; // now the latest fragment of each diagonal

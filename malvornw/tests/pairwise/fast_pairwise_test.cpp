@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,19 @@ TEST(FastPairwiseLoop, IdenticalProteinsScore100AndReportEachPair) {
                            "\nSequences (1:2) Aligned. Score: 100"
                            "\nSequences (1:3) Aligned. Score: 25"
                            "\nSequences (2:3) Aligned. Score: 25");
+}
+
+TEST(FastPairwiseLoop, WindowsWiderThanTheDiagonalsMarkThemAll) {
+    // A window reaching past both ends of the diagonals marks every diagonal, however large it
+    // is: identical sequences still chain along the main diagonal.
+    const std::string s50 = "ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQRSTVWYACDEFGHIKL";
+    for (int window : {99, 1000, std::numeric_limits<int>::max()}) {
+        AlignedProgram t({{"a", s50}, {"b", s50}});
+        t.program.settings.prot_window = window;
+        show_pair(t.program, 0, 2, 0, 2);
+        EXPECT_DOUBLE_EQ(t.program.store.tmat[1][2], 0.0) << window;
+        EXPECT_EQ(t.out.str(), "\n\n\nSequences (1:2) Aligned. Score: 100") << window;
+    }
 }
 
 TEST(FastPairwiseLoop, AbsoluteScoresAndUnalignedPairs) {
