@@ -407,6 +407,18 @@ TEST(FullPairwiseLoop, DebugReportShowsCostsPathAndCompScore) {
     EXPECT_NE(out.find("go 1867 ge 1\n0 0 0 0 Sequences (1:2) Aligned. Score: 100 CompScore:  "),
               std::string::npos)
         << out;
+
+    // A sequence of gaps only has no residues to divide the score by: both scores are 0 and the
+    // path is empty (gap codes score 0 against residues, so no cell is positive).
+    AlignedProgram gaps({{"a", "ACDE"}, {"b", "----"}});
+    gaps.program.settings.debug = 2;
+    load_working_settings(gaps.program.settings);
+    pairalign(gaps.program, 0, 2, 0, 2);
+    EXPECT_NE(
+        gaps.out.str().find("go 1867 ge 1\nSequences (1:2) Aligned. Score: 0 CompScore:  0\n"),
+        std::string::npos)
+        << gaps.out.str();
+    EXPECT_DOUBLE_EQ(gaps.program.store.tmat[1][2], 1.0);
 }
 
 } // namespace
