@@ -19,15 +19,7 @@ namespace malvorn {
 namespace {
 
 using test::AlignedProgram;
-
-std::vector<char> codes(const std::string& letters) {
-    std::vector<char> seq(letters.size() + 2, 0);
-    for (std::size_t k = 0; k < letters.size(); ++k)
-        seq[k + 1] = letters[k] == '-' ? static_cast<char>(gap_pos2)
-                                       : static_cast<char>(res_index(amino_acid_codes, letters[k]));
-    seq[letters.size() + 1] = end_mark_char;
-    return seq;
-}
+using test::codes;
 
 // ---------------------------------------------------------------------------------------------
 // Gap costs

@@ -12,6 +12,17 @@
 
 namespace malvorn::test {
 
+// A stored sequence from letters ('-' an input gap): codes at positions 1..length, the end mark
+// after them, position 0 empty.
+inline std::vector<char> codes(const std::string& letters) {
+    std::vector<char> seq(letters.size() + 2, 0);
+    for (std::size_t k = 0; k < letters.size(); ++k)
+        seq[k + 1] = letters[k] == '-' ? static_cast<char>(gap_pos2)
+                                       : static_cast<char>(res_index(amino_acid_codes, letters[k]));
+    seq[letters.size() + 1] = end_mark_char;
+    return seq;
+}
+
 struct AlignedProgram {
     // sequences: (name, aligned letters with '-' for gaps).
     explicit AlignedProgram(const std::vector<std::pair<std::string, std::string>>& sequences,

@@ -16,22 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "distance_table.h"
 #include "trees/nj_tree.h"
 
 namespace malvorn {
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
-DistanceTable table_of(int n, const std::vector<double>& upper) {
-    DistanceTable d(at(n) + 1, std::vector<double>(at(n) + 1, 0.0));
-    std::size_t k = 0;
-    for (int i = 1; i <= n; ++i)
-        for (int j = i + 1; j <= n; ++j) d[at(i)][at(j)] = d[at(j)][at(i)] = upper[k++];
-    return d;
-}
+using test::at;
+using test::table_of;
 
 // ---------------------------------------------------------------------------------------------
 // Splits: each edge of an unrooted tree as the set of leaves on the side without leaf 1

@@ -5,22 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "distance_table.h"
 #include "trees/tree_file.h"
 
 namespace malvorn {
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
-DistanceTable table_of(int n, const std::vector<double>& upper) {
-    DistanceTable d(at(n) + 1, std::vector<double>(at(n) + 1, 0.0));
-    std::size_t k = 0;
-    for (int i = 1; i <= n; ++i)
-        for (int j = i + 1; j <= n; ++j) d[at(i)][at(j)] = d[at(j)][at(i)] = upper[k++];
-    return d;
-}
+using test::at;
+using test::table_of;
 
 // A description made by hand: rows are clusters (1 marks), the last row the groups.
 NjTree described(int n, std::vector<std::vector<int>> rows, std::vector<double> left,
