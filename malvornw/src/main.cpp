@@ -7,7 +7,7 @@
 
 #include "frame/command_line.h"
 #include "frame/program.h"
-#include "frame/program_exit.h"
+#include "state/program_exit.h"
 #include "frame/startup.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,8 @@
 
 #include "frame/run_common.h"
 #include "frame/run_control.h"
-#include "frame/text_utils.h"
+#include "state/residue_codes.h"
+#include "state/text_utils.h"
 #include "multiple/malign.h"
 #include "output/alignment_output.h"
 #include "output/parameter_output.h"

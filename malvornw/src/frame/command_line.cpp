@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "frame/help.h"
-#include "frame/program_exit.h"
+#include "state/program_exit.h"
 #include "frame/run_control.h"
-#include "frame/text_utils.h"
+#include "state/text_utils.h"
 #include "input/readseqs.h"
 #include "matrices/user_matrix_reader.h"
 #include "output/alignment_output.h"

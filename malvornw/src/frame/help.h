@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <istream>
 
-#include "frame/console.h"
+#include "state/console.h"
 #include "frame/program.h"
 
 namespace malvorn {

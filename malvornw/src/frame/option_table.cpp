@@ -6,8 +6,8 @@
 
 #include <cctype>
 
-#include "frame/program_exit.h"
-#include "frame/string_format.h"
+#include "state/program_exit.h"
+#include "state/string_format.h"
 
 namespace malvorn {
 

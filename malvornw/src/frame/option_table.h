@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/console.h"
+#include "state/console.h"
 
 namespace malvorn {
 

@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "frame/align_runs.h"
-#include "frame/file_handle.h"
-#include "frame/residue_codes.h"
+#include "state/file_handle.h"
+#include "state/residue_codes.h"
 #include "frame/run_common.h"
 #include "frame/run_control.h"
-#include "frame/string_format.h"
-#include "frame/text_utils.h"
+#include "state/string_format.h"
+#include "state/text_utils.h"
 #include "input/readseqs.h"
 #include "input/structure_masks.h"
 #include "multiple/malign.h"

@@ -6,13 +6,12 @@
 // else in the program is mutable and global.
 #pragma once
 
-#include "frame/console.h"
-#include "frame/profile_masks.h"
-#include "frame/sequence_store.h"
-#include "frame/settings.h"
-#include "input/input_state.h"
-#include "matrices/user_matrices.h"
-#include "output/output_state.h"
+#include "state/console.h"
+#include "state/profile_masks.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
+#include "state/user_matrices.h"
+#include "state/output_state.h"
 
 namespace malvorn {
 
@@ -24,7 +23,6 @@ struct Program {
     SequenceStore store;
     ProfileMasks masks;
     UserMatrices user_matrices;
-    InputState input;
     OutputState output;
 };
 

@@ -3,7 +3,7 @@
 // Contents: make_tree.
 #include "frame/run_common.h"
 #include "frame/run_control.h"
-#include "frame/text_utils.h"
+#include "state/text_utils.h"
 #include "output/parameter_output.h"
 #include "trees/guide_tree.h"
 

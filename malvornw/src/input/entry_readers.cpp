@@ -6,8 +6,8 @@
 
 #include <cctype>
 
-#include "frame/sequence_store.h"
-#include "frame/text_utils.h"
+#include "state/sequence_store.h"
+#include "state/text_utils.h"
 #include "input/sequence_formats.h"
 
 namespace malvorn {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "input/input_state.h"
+#include "input/chartab.h"
 #include "input/line_reader.h"
 
 namespace malvorn {

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "frame/text_utils.h"
+#include "state/text_utils.h"
 #include "input/sequence_formats.h"
 
 namespace malvorn {

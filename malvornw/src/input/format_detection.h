@@ -3,8 +3,8 @@
 // Contents: check_infile, count_pir_seqs, count_malvorn_seqs, count_msf_seqs, count_rsf_seqs.
 #pragma once
 
-#include "frame/console.h"
-#include "frame/settings.h"
+#include "state/console.h"
+#include "state/settings.h"
 #include "input/line_reader.h"
 
 namespace malvorn {

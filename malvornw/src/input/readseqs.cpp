@@ -75,7 +75,9 @@ int read_sequence_stream(Program& program, std::istream& in, int first_seq) {
     SequenceStore& store = program.store;
     Settings& settings = program.settings;
     LineReader fin(in);
-    program.input.seq_line.clear(); // a new file starts from its own first line
+    // The current line of the line-keeping readers: one entry may end on the line that starts
+    // the next.
+    std::string seq_line;
 
     const int count = check_infile(fin, settings, program.console);
     program.console.info("Sequence format is %s",
@@ -100,11 +102,11 @@ int read_sequence_stream(Program& program, std::istream& in, int first_seq) {
         store.output_index[slot(i)] = i;
         std::optional<SeqEntry> entry;
         if (settings.seqFormat == format_malvorn)
-            entry = get_malvorn_seq(fin, program.input.chartab, i - first_seq + 1);
+            entry = get_malvorn_seq(fin, chartab, i - first_seq + 1);
         else if (settings.seqFormat == format_msf)
-            entry = get_msf_seq(fin, program.input.chartab, i - first_seq + 1);
+            entry = get_msf_seq(fin, chartab, i - first_seq + 1);
         else
-            entry = get_seq(fin, program.input.seq_line, program.input.chartab, settings.seqFormat,
+            entry = get_seq(fin, seq_line, chartab, settings.seqFormat,
                             settings.dnaflag);
         if (!entry) break;
         const int len = length_of(entry->residues);

@@ -3,7 +3,7 @@
 // Contents: check_dnaflag, p_encode, n_encode.
 #include "input/residue_encoding.h"
 
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 
 namespace malvorn {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "frame/text_utils.h"
+#include "state/text_utils.h"
 #include "input/entry_readers.h"
 
 namespace malvorn {

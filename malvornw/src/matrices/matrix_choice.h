@@ -12,10 +12,10 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/console.h"
-#include "frame/residue_codes.h"
-#include "frame/settings.h"
-#include "matrices/user_matrices.h"
+#include "state/console.h"
+#include "state/residue_codes.h"
+#include "state/settings.h"
+#include "state/user_matrices.h"
 
 namespace malvorn {
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <memory>
 
-#include "frame/residue_codes.h"
-#include "frame/text_utils.h"
+#include "state/residue_codes.h"
+#include "state/text_utils.h"
 
 namespace malvorn {
 

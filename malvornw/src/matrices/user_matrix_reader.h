@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/console.h"
+#include "state/console.h"
 #include "frame/program.h"
-#include "matrices/user_matrices.h"
+#include "state/user_matrices.h"
 
 namespace malvorn {
 

@@ -1,7 +1,7 @@
 // Placeholder until the menus land.
 #include "menus/main_menu.h"
 
-#include "frame/program_exit.h"
+#include "state/program_exit.h"
 
 namespace malvorn {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "matrices/matrix_choice.h"
 
 namespace malvorn {

@@ -4,8 +4,8 @@
 // Contents: count_gaps, alignment_score_value, aln_score.
 #pragma once
 
-#include "frame/console.h"
-#include "frame/sequence_store.h"
+#include "state/console.h"
+#include "state/sequence_store.h"
 
 namespace malvorn {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/settings.h"
+#include "state/console.h"
+#include "state/settings.h"
 #include "multiple/profiles.h"
 
 namespace malvorn {

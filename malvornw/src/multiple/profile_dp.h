@@ -13,8 +13,8 @@
 #include <array>
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/residue_codes.h"
+#include "state/console.h"
+#include "state/residue_codes.h"
 
 namespace malvorn {
 

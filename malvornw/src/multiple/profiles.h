@@ -12,7 +12,7 @@
 #include <array>
 #include <vector>
 
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "matrices/matrix_choice.h"
 
 namespace malvorn {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "frame/string_format.h"
+#include "state/string_format.h"
 #include "output/alignment_writers.h"
 
 namespace malvorn {

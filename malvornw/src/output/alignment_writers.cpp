@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "input/structure_masks.h"
 #include "output/gcg_checksum.h"
 

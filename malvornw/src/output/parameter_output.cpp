@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "frame/string_format.h"
-#include "frame/text_utils.h"
+#include "state/string_format.h"
+#include "state/text_utils.h"
 #include "output/alignment_output.h"
 
 namespace malvorn {

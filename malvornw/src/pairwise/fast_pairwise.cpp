@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "frame/residue_codes.h"
-#include "pairwise/pair_threads.h"
+#include "state/residue_codes.h"
+#include "state/worker_pool.h"
 
 namespace malvorn {
 

@@ -11,8 +11,8 @@
 #include <limits>
 #include <utility>
 
-#include "frame/residue_codes.h"
-#include "pairwise/pair_threads.h"
+#include "state/residue_codes.h"
+#include "state/worker_pool.h"
 
 namespace malvorn {
 

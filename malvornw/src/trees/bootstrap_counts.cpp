@@ -1,7 +1,7 @@
 // Counting how often the clusters of a tree recur in bootstrap samples; the cluster diagram.
 #include "trees/bootstrap_counts.h"
 
-#include "frame/string_format.h"
+#include "state/string_format.h"
 
 namespace malvorn {
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "frame/console.h"
+#include "state/console.h"
 #include "trees/bootstrap_counts.h"
 
 namespace malvorn {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/sequence_store.h"
+#include "state/sequence_store.h"
 #include "trees/distance_matrix.h"
 #include "trees/nj_tree.h"
 #include "trees/random_generator.h"

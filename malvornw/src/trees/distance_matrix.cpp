@@ -9,8 +9,8 @@
 #include <array>
 #include <cmath>
 
-#include "frame/residue_codes.h"
-#include "pairwise/pair_threads.h"
+#include "state/residue_codes.h"
+#include "state/worker_pool.h"
 
 namespace malvorn {
 

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/sequence_store.h"
-#include "frame/settings.h"
+#include "state/console.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
 
 namespace malvorn {
 

@@ -1,7 +1,7 @@
 // The distance matrix file ("dst") of a tree run.
 #include "trees/distance_matrix_file.h"
 
-#include "frame/string_format.h"
+#include "state/string_format.h"
 
 namespace malvorn {
 

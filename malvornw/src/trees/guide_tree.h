@@ -4,7 +4,7 @@
 // Contents: guide_tree.
 #pragma once
 
-#include "frame/file_handle.h"
+#include "state/file_handle.h"
 #include "frame/program.h"
 
 namespace malvorn {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/string_format.h"
+#include "state/string_format.h"
 #include "trees/leaf_paths.h"
 
 namespace malvorn {

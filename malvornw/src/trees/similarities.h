@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/sequence_store.h"
+#include "state/console.h"
+#include "state/sequence_store.h"
 #include "trees/leaf_paths.h"
 #include "trees/tree_reading.h"
 

@@ -4,7 +4,7 @@
 // (phylip_tree_text, print_phylip_tree).
 #include "trees/tree_file.h"
 
-#include "frame/string_format.h"
+#include "state/string_format.h"
 
 namespace malvorn {
 

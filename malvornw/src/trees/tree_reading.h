@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/sequence_store.h"
+#include "state/console.h"
+#include "state/sequence_store.h"
 
 namespace malvorn {
 

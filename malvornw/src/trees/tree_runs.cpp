@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/text_utils.h"
+#include "state/text_utils.h"
 #include "output/alignment_output.h"
 #include "trees/bootstrap_counts.h"
 #include "trees/bootstrap_trials.h"

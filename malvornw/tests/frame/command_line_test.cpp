@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/command_line.h"
-#include "frame/program_exit.h"
+#include "state/program_exit.h"
 
 namespace malvorn {
 namespace {

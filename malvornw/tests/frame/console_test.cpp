@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "frame/console.h"
-#include "frame/program_exit.h"
+#include "state/console.h"
+#include "state/program_exit.h"
 
 namespace malvorn {
 namespace {

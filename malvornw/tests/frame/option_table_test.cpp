@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/option_table.h"
-#include "frame/program_exit.h"
+#include "state/program_exit.h"
 
 namespace malvorn {
 namespace {

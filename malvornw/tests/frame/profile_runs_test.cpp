@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/program.h"
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "frame/run_control.h"
 
 namespace malvorn {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "frame/residue_codes.h"
-#include "frame/sequence_store.h"
+#include "state/residue_codes.h"
+#include "state/sequence_store.h"
 
 namespace malvorn {
 namespace {

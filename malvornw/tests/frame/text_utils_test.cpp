@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frame/text_utils.h"
+#include "state/text_utils.h"
 
 namespace malvorn {
 namespace {

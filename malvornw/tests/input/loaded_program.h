@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/program.h"
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "input/readseqs.h"
 
 namespace malvorn::testing_support {

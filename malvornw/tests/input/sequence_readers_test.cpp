@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input/chartab.h"
 #include "input/residue_encoding.h"
 #include "loaded_program.h"
 
@@ -252,8 +253,7 @@ TEST(SequenceReaders, AppendingKeepsTheStoredSequences) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(SequenceReaders, CharacterTable) {
-    Chartab t{};
-    fill_chartab(t);
+    const Chartab& t = chartab;
     for (int c = 0; c < 128; ++c) {
         const char ch = static_cast<char>(c);
         const char up = static_cast<char>(std::toupper(c));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/console.h"
+#include "state/console.h"
 #include "matrices/matrix_choice.h"
 #include "matrices/menu_tables.h"
 

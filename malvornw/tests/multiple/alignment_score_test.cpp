@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/residue_codes.h"
-#include "frame/sequence_store.h"
+#include "state/console.h"
+#include "state/residue_codes.h"
+#include "state/sequence_store.h"
 #include "multiple/alignment_score.h"
 
 namespace malvorn {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "multiple/profiles.h"
 
 namespace malvorn::test {

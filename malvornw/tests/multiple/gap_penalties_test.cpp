@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/console.h"
-#include "frame/settings.h"
+#include "state/console.h"
+#include "state/settings.h"
 #include "gap_penalties_support.h"
 #include "multiple/gap_penalties.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frame/program.h"
-#include "frame/residue_codes.h"
-#include "frame/settings.h"
+#include "state/residue_codes.h"
+#include "state/settings.h"
 
 namespace malvorn::testing {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "gap_penalties_support.h"
 #include "multiple/profiles.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "aligned_store.h"
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "pairwise/fast_pairwise.h"
 
 namespace malvorn {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "aligned_store.h"
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "pairwise/full_pairwise.h"
 
 namespace malvorn {

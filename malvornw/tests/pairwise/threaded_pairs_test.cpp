@@ -12,7 +12,7 @@
 #include "aligned_store.h"
 #include "pairwise/fast_pairwise.h"
 #include "pairwise/full_pairwise.h"
-#include "pairwise/pair_threads.h"
+#include "state/worker_pool.h"
 
 namespace malvorn {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/program.h"
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 
 namespace malvorn::test {
 

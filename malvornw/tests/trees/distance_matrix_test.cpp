@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "aligned_store.h"
-#include "frame/residue_codes.h"
+#include "state/residue_codes.h"
 #include "trees/distance_matrix.h"
 
 namespace malvorn {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_exit.h"
+#include "state/program_exit.h"
 #include "tree_reading_support.h"
 #include "trees/alignment_sets.h"
 

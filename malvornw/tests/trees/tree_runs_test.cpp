@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "aligned_store.h"
-#include "frame/program_exit.h"
+#include "state/program_exit.h"
 #include "trees/distance_matrix_file.h"
 #include "trees/tree_runs.h"
 

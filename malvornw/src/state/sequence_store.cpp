@@ -1,5 +1,5 @@
 // The sequence store: allocation, growth and release.
-#include "frame/sequence_store.h"
+#include "state/sequence_store.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frame/file_handle.h"
+#include "state/file_handle.h"
 
 namespace malvorn {
 

@@ -1,5 +1,5 @@
 // Loading the working copies of the settings that come in a DNA and a protein member.
-#include "frame/settings.h"
+#include "state/settings.h"
 
 namespace malvorn {
 

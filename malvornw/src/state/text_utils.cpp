@@ -1,5 +1,5 @@
 // Small string and line tests shared by the readers, the writers and the command line.
-#include "frame/text_utils.h"
+#include "state/text_utils.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 // printf-style formatting into std::string.
-#include "frame/string_format.h"
+#include "state/string_format.h"
 
 #include <cstdio>
 #include <vector>

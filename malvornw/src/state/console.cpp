@@ -1,7 +1,7 @@
 // Console services: messages with their framing, keyboard questions, the system command.
 //
 // Contents: output and messages; keyboard lines; number and yes/no questions; system command.
-#include "frame/console.h"
+#include "state/console.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <istream>
 #include <ostream>
 
-#include "frame/program_exit.h"
-#include "frame/string_format.h"
+#include "state/program_exit.h"
+#include "state/string_format.h"
 
 namespace malvorn {
 
