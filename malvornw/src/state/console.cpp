@@ -29,19 +29,6 @@ void Console::flush() {
     out_.flush();
 }
 
-void Console::print(const char* fmt, ...) {
-    std::va_list args;
-    va_start(args, fmt);
-    write(vstrprintf(fmt, args));
-    va_end(args);
-}
-
-void Console::framed(const char* head, const char* fmt, std::va_list args) {
-    write(head);
-    write(vstrprintf(fmt, args));
-    write("\n\n");
-}
-
 void Console::fatal(const char* fmt, ...) {
     std::va_list args;
     va_start(args, fmt);
@@ -49,28 +36,6 @@ void Console::fatal(const char* fmt, ...) {
     va_end(args);
     flush();
     exit_program(1);
-}
-
-void Console::error(const char* fmt, ...) {
-    std::va_list args;
-    va_start(args, fmt);
-    framed("\n\nERROR: ", fmt, args);
-    va_end(args);
-}
-
-void Console::warning(const char* fmt, ...) {
-    std::va_list args;
-    va_start(args, fmt);
-    framed("\n\nWARNING: ", fmt, args);
-    va_end(args);
-}
-
-void Console::info(const char* fmt, ...) {
-    std::va_list args;
-    va_start(args, fmt);
-    write("\n");
-    write(vstrprintf(fmt, args));
-    va_end(args);
 }
 
 // ---------------------------------------------------------------------------------------------

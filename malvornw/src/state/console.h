@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/reporter.h"
+
 namespace malvorn {
 
 // Size of the keyboard line the number readers and the system-command prompt read into, and
@@ -21,25 +23,19 @@ inline constexpr std::size_t keyboard_line_max = 512;
 // Bound of a file-name answer.
 inline constexpr std::size_t file_name_max = 256;
 
-class Console {
+// The keyboard and screen of the program: a Reporter (print, error, warning, info, yes/no)
+// with the fatal message and the keyboard questions added.
+class Console final : public Reporter {
   public:
     // out: where every text of the program goes; in: the keyboard, read a line at a time.
     Console(std::ostream& out, std::istream& in);
 
-    // Writes formatted text (printf format) unchanged.
-    void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    void write(std::string_view text);
+    void write(std::string_view text) override;
     void flush();
 
     // "\n\nFATAL ERROR: ", the message, "\n\n"; then ends the program with status 1 (throws
     // ProgramExit{1}, which main turns into the exit status).
     [[noreturn]] void fatal(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    // "\n\nERROR: ", the message, "\n\n"; returns.
-    void error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    // "\n\nWARNING: ", the message, "\n\n"; returns.
-    void warning(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    // "\n" then the message, without a line feed after it; returns.
-    void info(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
     // Prints "%s: " with the prompt and reads one line. At most `capacity` characters are kept;
     // the rest of a longer line is dropped. An empty line, or the end of input, gives "".
@@ -58,7 +54,7 @@ class Console {
     // Prints "\n%s\n" with the question, then asks with getstr using the prompt followed by
     // "(y/n) ? [y]" (the combined prompt holds at most 79 characters). Returns 'n' when the
     // answer begins with n or N, otherwise 'y' (an empty answer means yes).
-    char prompt_for_yes_no(std::string_view question, std::string_view prompt);
+    char prompt_for_yes_no(std::string_view question, std::string_view prompt) override;
 
     // Asks "\n\nEnter system command"; a non-empty answer is run by the system's command
     // processor (running what the user typed is the point of this menu item); then "\n\n".
@@ -73,7 +69,6 @@ class Console {
     // Reads one line without its line feed (and without a carriage return before it), keeping
     // at most `capacity` characters. Returns false at the end of input with nothing read.
     bool read_line(std::string& line, std::size_t capacity);
-    void framed(const char* head, const char* fmt, std::va_list args);
 
     std::ostream& out_;
     std::istream& in_;
