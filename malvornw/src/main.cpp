@@ -1,5 +1,5 @@
 // Entry of malvornw: start-up in its fixed order, then the command line or the menus.
-#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <new>
 #include <string>
@@ -7,17 +7,26 @@
 
 #include "frame/command_line.h"
 #include "frame/program.h"
-#include "state/program_exit.h"
 #include "frame/startup.h"
+#include "menus/main_menu.h"
+#include "menus/menu_state.h"
+#include "state/program_exit.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(true);
     malvorn::Console console(std::cout, std::cin);
     try {
+        malvorn::MenuState menus = malvorn::init_amenu();
         malvorn::Program program(console);
         malvorn::start_up(program);
-        std::vector<std::string> args(argv + 1, argv + argc);
-        malvorn::run_program(program, args);
+        // With arguments the command line runs once and ends the program, unless /interactive
+        // hands what it loaded to the menus.
+        if (argc > 1) {
+            const std::vector<std::string> args(argv + 1, argv + argc);
+            program.settings.usemenu = false;
+            malvorn::parse_params(program, args, false);
+        }
+        malvorn::menu_session(program, menus);
         console.flush();
         return 0;
     } catch (const malvorn::ProgramExit& e) {
@@ -26,6 +35,15 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         // Running out of memory is fatal wherever it happens.
         console.write("\n\nFATAL ERROR: Out of memory\n\n\n");
+        console.flush();
+        return 1;
+    } catch (const std::exception& e) {
+        // A fault of the program itself: say so in the framing of a fatal error.
+        console.print("\n\nFATAL ERROR: Internal error: %s\n\n", e.what());
+        console.flush();
+        return 1;
+    } catch (...) {
+        console.write("\n\nFATAL ERROR: Internal error\n\n");
         console.flush();
         return 1;
     }
