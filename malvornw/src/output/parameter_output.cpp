@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "output/alignment_output.h"
 #include "state/string_format.h"
 #include "state/text_utils.h"
-#include "output/alignment_output.h"
 
 namespace malvorn {
 
@@ -33,20 +33,24 @@ void create_parameter_output(Program& program) {
     if (!store.profile2_empty) std::fprintf(out, "-profile2=%s \\\n", store.profile2_name.c_str());
     std::fprintf(out, s.dnaflag ? "-type=dna \\\n" : "-type=protein \\\n");
 
+    // The pairwise values are written as the run will use them: the members of the loaded
+    // type. The working copies are loaded only when the pairwise step starts (or the pairwise
+    // menu opens), so in a menu session they may still be empty here.
+    const bool dna = s.dnaflag;
     if (s.quick_pairalign) {
         std::fprintf(out, "-quicktree \\\n");
-        std::fprintf(out, "-ktuple=%d \\\n", s.ktup);
-        std::fprintf(out, "-window=%d \\\n", s.window);
-        std::fprintf(out, "-pairgap=%d \\\n", s.wind_gap);
-        std::fprintf(out, "-topdiags=%d \\\n", s.signif);
+        std::fprintf(out, "-ktuple=%d \\\n", dna ? s.dna_ktup : s.prot_ktup);
+        std::fprintf(out, "-window=%d \\\n", dna ? s.dna_window : s.prot_window);
+        std::fprintf(out, "-pairgap=%d \\\n", dna ? s.dna_wind_gap : s.prot_wind_gap);
+        std::fprintf(out, "-topdiags=%d \\\n", dna ? s.dna_signif : s.prot_signif);
         std::fprintf(out, s.percent ? "-score=percent \\\n" : "-score=absolute \\\n");
     } else if (!s.dnaflag) {
         std::fprintf(out, "-pwmatrix=%s \\\n", s.pw_mtrxname.c_str());
         std::fprintf(out, "-pwgapopen=%.2f \\\n", static_cast<double>(s.prot_pw_go_penalty));
         std::fprintf(out, "-pwgapext=%.2f \\\n", static_cast<double>(s.prot_pw_ge_penalty));
     } else {
-        std::fprintf(out, "-pwgapopen=%.2f \\\n", static_cast<double>(s.pw_go_penalty));
-        std::fprintf(out, "-pwgapext=%.2f \\\n", static_cast<double>(s.pw_ge_penalty));
+        std::fprintf(out, "-pwgapopen=%.2f \\\n", static_cast<double>(s.dna_pw_go_penalty));
+        std::fprintf(out, "-pwgapext=%.2f \\\n", static_cast<double>(s.dna_pw_ge_penalty));
     }
 
     if (!s.dnaflag) {
