@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "output/alignment_output.h"
 #include "state/string_format.h"
 #include "state/text_utils.h"
+#include "output/alignment_output.h"
 
 namespace malvorn {
 
