@@ -1,0 +1,124 @@
+// Menu sessions of the real binary: answers piped in on standard input, as scripts do.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "binary_run.h"
+
+namespace malvorn::test {
+namespace {
+
+const std::string main_title = "\n\n\n"
+                               " **************************************************************\n"
+                               " ******** MALVORN W (1.8) Multiple Sequence Alignments  ********\n"
+                               " **************************************************************\n";
+
+class MenuSession : public BinaryRun {
+  protected:
+    MenuSession() : BinaryRun("menus") {}
+
+    // Runs the program with `keys` on standard input; a session still running after a minute
+    // is killed (and reported as status -1).
+    int session(const std::string& keys, const std::vector<std::string>& args = {}) {
+        put(".stdin", keys);
+        const fs::path in = dir_ / ".stdin";
+        const fs::path out = dir_ / ".stdout";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(127);
+            const int i = open(in.c_str(), O_RDONLY);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int nul = open("/dev/null", O_RDWR);
+            if (i < 0 || o < 0 || nul < 0) _exit(127);
+            dup2(i, 0);
+            dup2(o, 1);
+            dup2(nul, 2);
+            alarm(60);
+            std::string bin = MALVORNW_BIN;
+            std::vector<std::string> copy = args;
+            std::vector<char*> argv{bin.data()};
+            for (auto& a : copy) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(bin.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        output_ = read_file(out);
+        fs::remove(out);
+        fs::remove(in);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
+
+    void SetUp() override {
+        BinaryRun::SetUp();
+        copy_all_fixtures();
+        fs::copy_file(MALVORN_HELP_FILE, dir_ / "malvornw.hlp");
+    }
+};
+
+TEST_F(MenuSession, WithoutArgumentsTheMainMenuRuns) {
+    EXPECT_EQ(session("1\nglobins4.fa\n2\n1\n\n\n" + std::string(12, '\n') + "x\n"), 0);
+    // No command-line banner: the menu comes first.
+    EXPECT_EQ(output_.rfind(main_title, 0), 0u);
+    EXPECT_TRUE(has("MALVORN-Alignment file created  [globins4.aln]"));
+    EXPECT_FALSE(file("globins4.aln").empty());
+    EXPECT_FALSE(file("globins4.dnd").empty());
+}
+
+TEST_F(MenuSession, EndOfInputEndsWithStatusZero) {
+    // Input running out in the main menu, after an empty line there, in a submenu, inside a
+    // question, and a last line without its line feed, which is still carried out.
+    for (const char* keys : {"", "\n", "\n\n\n", "2\n", "2\n5\n1\n", "4\n6\n", "1\n"})
+        EXPECT_EQ(session(keys), 0) << '"' << keys << '"';
+    EXPECT_EQ(session("1\nglobins4.fa\n2\n9\n9\n\n\nx"), 0);
+    EXPECT_TRUE(has("MALVORN-Alignment file created  [globins4.aln]"));
+}
+
+TEST_F(MenuSession, InteractiveOptionLoadsThenShowsTheMenus) {
+    EXPECT_EQ(session("x\n", {"globins4.fa", "/interactive"}), 0);
+    const auto banner = output_.find(" MALVORN W (1.8) Multiple Sequence Alignments\n\n\n");
+    const auto loaded = output_.find("Sequence format is Pearson");
+    const auto menu = output_.find(main_title);
+    ASSERT_NE(menu, std::string::npos);
+    EXPECT_TRUE(banner < loaded && loaded < menu);
+    // Nothing was aligned.
+    EXPECT_FALSE(exists("globins4.aln"));
+}
+
+TEST_F(MenuSession, SystemCommandRunsTheTypedLine) {
+    EXPECT_EQ(session("s\necho made by the menu > made.txt\nx\n"), 0);
+    EXPECT_TRUE(has("\n\nEnter system command: "));
+    EXPECT_EQ(file("made.txt"), "made by the menu\n");
+    // An empty command runs nothing and the menu comes back.
+    EXPECT_EQ(session("S\n\nx\n"), 0);
+}
+
+TEST_F(MenuSession, HelpIsReadFromTheCurrentDirectory) {
+    EXPECT_EQ(session("h\n" + std::string(20, '\n') + "x\n"), 0);
+    EXPECT_TRUE(has("Press [RETURN] to continue"));
+    fs::remove(dir_ / "malvornw.hlp");
+    EXPECT_EQ(session("h\nx\n"), 0);
+    EXPECT_TRUE(has("\n\nERROR: Cannot open help file [malvornw.hlp]\n\n"));
+}
+
+// With menus the output names are asked for, and the files opened, at the start of a run: a
+// run that fails later (here: the guide tree named does not exist) leaves the alignment file
+// it had opened empty.
+TEST_F(MenuSession, FailedRunLeavesTheFileItOpenedEmpty) {
+    EXPECT_EQ(session("1\nglobins4.fa\n2\n3\n\nnone.dnd\n\nx\n"), 0);
+    EXPECT_TRUE(has("\n\nERROR: Cannot open tree file [none.dnd]\n\n"));
+    EXPECT_TRUE(exists("globins4.aln"));
+    EXPECT_EQ(file("globins4.aln"), "");
+    EXPECT_EQ(file("globins4.fa").substr(0, 10), ">HBB_HUMAN");
+}
+
+} // namespace
+} // namespace malvorn::test
