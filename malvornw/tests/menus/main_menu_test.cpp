@@ -412,6 +412,37 @@ TEST_F(MenuRuns, SequencesToProfileUsesAnExistingTreeOnRequest) {
     EXPECT_EQ(file("b_again.aln"), first);
 }
 
+TEST_F(MenuRuns, SequencesToAProfileWithItsStructure) {
+    // Structure menu: output both lines, helix penalty 6, terminal penalty 3. Profile 1 brings
+    // a helix over columns 32..45 (from 0), which the reader offers; the sequence of short.fa
+    // is added to it.
+    Session& s = run("3\n0\n3\n3\n4\n6\n7\n3\n\n1\nhelix.aln\n\n2\nshort.fa\n4\nout.aln\n\n" +
+                     std::string(10, '\n') + "x\n");
+    EXPECT_EQ(s.status, 0);
+    EXPECT_TRUE(shows("\nFound secondary structure in alignment file: helix1\n"
+                      "Use it to set local gap penalties (y/n) ? [y]: "));
+    // Three end columns inside each end of the helix (helix_end_minus 3) take the terminal
+    // penalty, the eight between the helix penalty; the structure line marks the ends in
+    // lower case.
+    const std::string aln = file("out.aln");
+    EXPECT_NE(aln.find("!SS_helix1      " + std::string(32, '.') + "aaa" + std::string(8, 'A') +
+                       "aaa" + std::string(8, '.') + "\n"),
+              std::string::npos)
+        << aln;
+    EXPECT_NE(aln.find("!GM_helix1      " + std::string(32, '1') + "333" + std::string(8, '6') +
+                       "333" + std::string(8, '1') + "\n"),
+              std::string::npos)
+        << aln;
+    EXPECT_NE(aln.find("newseq          WCHYKFMPWRDEGSTNQKLIVWCHYKFMA"), std::string::npos);
+}
+
+TEST_F(MenuRuns, DeclinedStructureIsNotUsed) {
+    Session& s = run("3\n1\nhelix.aln\nn\n\nx\n");
+    EXPECT_EQ(s.program.masks.struct_penalties1, 0);
+    Session& t = run("3\n1\nhelix.aln\ny\n\nx\n");
+    EXPECT_EQ(t.program.masks.struct_penalties1, 1);
+}
+
 TEST_F(MenuRuns, ProfileRunsNeedTheirProfiles) {
     // Profile 2 is refused before its name is asked, so "b.aln" is taken as a choice.
     run("3\n3\n4\n2\nb.aln\n1\na.aln\n4\n\nx\n");
