@@ -369,6 +369,29 @@ TEST_F(MenuRuns, GuideTreeOnlyThenAlignWithIt) {
     EXPECT_EQ(file("globins4.aln"), along_tree);
 }
 
+TEST_F(MenuRuns, TooDivergentSequencesAreAskedAbout) {
+    // long.dnd puts HBB and HBA 0.9 + 0.9 apart and each of them 0.9 + 0.1 + 0.5 from the
+    // other two: five pairs above 1.1, listed for sequence i after j < i.
+    const std::string question = "\nThe following sequences are too divergent to be aligned:\n"
+                                 "           HBA_HUMAN and HBB_HUMAN (distance 1.800)\n"
+                                 "           MYG_PHYCA and HBB_HUMAN (distance 1.500)\n"
+                                 "           MYG_PHYCA and HBA_HUMAN (distance 1.500)\n"
+                                 "           GLB5_PETMA and HBB_HUMAN (distance 1.500)\n"
+                                 "           GLB5_PETMA and HBA_HUMAN (distance 1.500)\n"
+                                 "(All distances should be between 0.0 and 1.0)\n"
+                                 "This may not be fatal but you have been warned!\n"
+                                 "SUGGESTION: Remove one or more problem sequences and try again\n"
+                                 "Continue (y/n) ? [y]: ";
+    // No: the run stops; the alignment file opened at its start stays empty.
+    run(load_globins + "2\n3\n\nlong.dnd\nn\n\nx\n");
+    EXPECT_TRUE(shows(question));
+    EXPECT_EQ(file("globins4.aln"), "");
+    // Yes (RETURN): the alignment goes on along that tree.
+    run(load_globins + "2\n3\n\nlong.dnd\n\n" + std::string(10, '\n') + "x\n");
+    EXPECT_TRUE(shows(question));
+    EXPECT_NE(file("globins4.aln").find("HBB_HUMAN"), std::string::npos);
+}
+
 TEST_F(MenuRuns, MissingGuideTreeIsRefused) {
     run(load_globins + "2\n3\n\nnone.dnd\n\nx\n");
     EXPECT_TRUE(shows("\n\nERROR: Cannot open tree file [none.dnd]\n\n"));
