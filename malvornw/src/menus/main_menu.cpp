@@ -25,13 +25,18 @@ const char* speed_name(const Settings& s) {
     return s.quick_pairalign ? "Fast/Approximate" : "Slow/Accurate";
 }
 
-// An item whose key runs `run` and shows the menu again.
-template <typename Run> MenuItem run_item(char key, std::string text, Run run) {
-    return {key, [text = std::move(text)] { return text; },
-            [run] {
+// An item whose key runs `run` and shows the menu again; `line` shows it.
+template <typename Run> MenuItem run_item(char key, std::function<std::string()> line, Run run) {
+    return {key, std::move(line), [run] {
                 run();
                 return MenuStep::stay;
             }};
+}
+
+// The same with a fixed line.
+template <typename Run> MenuItem run_item(char key, std::string text, Run run) {
+    return run_item(key, std::function<std::string()>([text = std::move(text)] { return text; }),
+                    run);
 }
 
 MenuItem system_item(Program& program, std::string text) {
@@ -97,10 +102,12 @@ void multiple_align_menu(Program& program, MenuState& state) {
     menu.kind = MenuKind::work;
     menu.prompt = work_prompt;
     menu.title = "****** MULTIPLE ALIGNMENT MENU ******\n\n\n";
-    MenuItem complete = run_item('1', "", [&] { align(program, state.phylip_name); });
-    complete.line = [&s] {
-        return strprintf("    1.  Do complete multiple alignment now (%s)\n", speed_name(s));
-    };
+    MenuItem complete = run_item(
+        '1',
+        [&s] {
+            return strprintf("    1.  Do complete multiple alignment now (%s)\n", speed_name(s));
+        },
+        [&] { align(program, state.phylip_name); });
     MenuItem reset = {'7',
                       [&s] {
                           return strprintf("    7.  Reset gaps before alignment? = %s\n",
@@ -147,28 +154,34 @@ void profile_align_menu(Program& program, MenuState& state) {
     menu.kind = MenuKind::work;
     menu.prompt = work_prompt;
     menu.title = "****** PROFILE AND STRUCTURE ALIGNMENT MENU ******\n\n\n";
-    MenuItem first = run_item('1', "", [&] {
-        store.profile_no = 1;
-        // The name of a profile is that of the file it came from; a failed read keeps the
-        // former one.
-        if (profile_input(program) > 0) store.profile1_name = store.seqname;
-    });
-    first.line = [&store] {
-        return std::string("    1.  Input 1st. profile             ") +
-               (store.profile1_empty ? "" : "(loaded)") + "\n";
-    };
-    MenuItem second = run_item('2', "", [&] {
-        store.profile_no = 2;
-        if (profile_input(program) > 0) store.profile2_name = store.seqname;
-    });
-    second.line = [&store] {
-        return std::string("    2.  Input 2nd. profile/sequences   ") +
-               (store.profile2_empty ? "" : "(loaded)") + "\n\n";
-    };
-    MenuItem add = run_item('4', "", [&] { new_sequence_align(program, state.phylip_name); });
-    add.line = [&s] {
-        return strprintf("    4.  Align sequences to 1st. profile (%s)\n\n", speed_name(s));
-    };
+    MenuItem first = run_item(
+        '1',
+        [&store] {
+            return std::string("    1.  Input 1st. profile             ") +
+                   (store.profile1_empty ? "" : "(loaded)") + "\n";
+        },
+        [&] {
+            store.profile_no = 1;
+            // The name of a profile is that of the file it came from; a failed read keeps the
+            // former one.
+            if (profile_input(program) > 0) store.profile1_name = store.seqname;
+        });
+    MenuItem second = run_item(
+        '2',
+        [&store] {
+            return std::string("    2.  Input 2nd. profile/sequences   ") +
+                   (store.profile2_empty ? "" : "(loaded)") + "\n\n";
+        },
+        [&] {
+            store.profile_no = 2;
+            if (profile_input(program) > 0) store.profile2_name = store.seqname;
+        });
+    MenuItem add = run_item(
+        '4',
+        [&s] {
+            return strprintf("    4.  Align sequences to 1st. profile (%s)\n\n", speed_name(s));
+        },
+        [&] { new_sequence_align(program, state.phylip_name); });
     menu.items = {
         first,
         second,
