@@ -228,8 +228,9 @@ int prfalign(Program& program, std::vector<int>& group, const std::vector<int>& 
         chosen =
             choose_profile_matrix(settings, program.user_matrices, pcid, bp.minlen, distance_tree,
                                   program.user_matrices.series_warned, console, matrix);
-        bp.gapcoef = static_cast<int>(100.0 * settings.gap_open * chosen.scale);
-        bp.lencoef = static_cast<int>(100.0 * settings.gap_extend * chosen.scale);
+        // Single precision throughout, left to right: 6.66 x 100 is 666 here, 665 in double.
+        bp.gapcoef = static_cast<int>(settings.gap_open * 100.0f * chosen.scale);
+        bp.lencoef = static_cast<int>(settings.gap_extend * 100.0f * chosen.scale);
     } else {
         if (debug > 0)
             console.print("%d %d logmin %f   logdiff %f\n", bp.len1, bp.len2, bp.logmin,

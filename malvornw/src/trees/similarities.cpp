@@ -13,9 +13,9 @@ namespace malvorn {
 namespace {
 
 // Distances are held within these bounds; beyond the warning bound a pair is noted.
-constexpr double min_tree_distance = 0.01;
-constexpr double max_tree_distance = 1.0;
-constexpr double divergent_distance = 1.1;
+constexpr float min_tree_distance = 0.01f;
+constexpr float max_tree_distance = 1.0f;
+constexpr double divergent_distance = 1.1; // compared with the float distance widened
 
 std::string divergence_question(const TreeDistances& d, const SequenceStore& store) {
     std::string q = "The following sequences are too divergent to be aligned:\n";
@@ -36,8 +36,8 @@ std::string divergence_question(const TreeDistances& d, const SequenceStore& sto
 // Tree distances
 // ---------------------------------------------------------------------------------------------
 
-double TreeDistances::capped(int i, int j) const {
-    double d = raw(i, j);
+float TreeDistances::capped(int i, int j) const {
+    float d = raw(i, j);
     if (d < min_tree_distance) d = min_tree_distance;
     if (d > max_tree_distance) d = max_tree_distance;
     return d;
@@ -132,7 +132,8 @@ int calc_similarities(const GuideTree& tree, int n, bool interactive, SequenceSt
         auto& row = store.tmat[static_cast<std::size_t>(i + 1)];
         row[static_cast<std::size_t>(i + 1)] = 0.0;
         for (int j = 0; j < i; ++j) {
-            const double sim = 100.0 - d.capped(i, j) * 100.0;
+            // Single precision from the float distance: a capped 0.01 gives exactly 99.
+            const double sim = 100.0f - 100.0f * d.capped(i, j);
             row[static_cast<std::size_t>(j + 1)] = sim;
             store.tmat[static_cast<std::size_t>(j + 1)][static_cast<std::size_t>(i + 1)] = sim;
         }

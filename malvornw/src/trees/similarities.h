@@ -36,8 +36,8 @@ struct TreeDistances {
         return lower[static_cast<std::size_t>(i) * static_cast<std::size_t>(i - 1) / 2 +
                      static_cast<std::size_t>(j)];
     }
-    // The distance used for the similarity: raw, held within 0.01..1.0 (double precision).
-    double capped(int i, int j) const;
+    // The distance used for the similarity: raw, held within 0.01..1.0 (single precision).
+    float capped(int i, int j) const;
 };
 
 // Path lengths between the leaves of positions 0..n - 1 (tree.olptr), summed in single

@@ -64,8 +64,10 @@ float calc_mean_marked(const GuideTree& tree, int p, float& maxdist, PathMarks& 
             inside = q == p;
         }
         if (!inside) {
-            lsum += dist;
-            lsum += k >= 1 ? marks.running[static_cast<std::size_t>(k - 1)] : 0.0f;
+            // The outside leaf's distance is one value, formed before it joins the total.
+            const float outside =
+                dist + (k >= 1 ? marks.running[static_cast<std::size_t>(k - 1)] : 0.0f);
+            lsum += outside;
             ++nl;
         } else {
             rsum += dist;
@@ -100,8 +102,8 @@ float calc_mean_laid_out(const GuideTree& tree, int p, float& maxdist, const Lea
         const float dist = paths.climbed(leaf, m);
         if (m != p) {
             const int k = depth_p - paths.depth[static_cast<std::size_t>(m)];
-            lsum += dist;
-            lsum += running[static_cast<std::size_t>(k)];
+            const float outside = dist + running[static_cast<std::size_t>(k)];
+            lsum += outside;
             ++nl;
         } else {
             rsum += dist;
