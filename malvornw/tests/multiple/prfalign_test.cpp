@@ -251,3 +251,29 @@ TEST(Prfalign, DebugOutputNamesTheGroupsAndTheRecursion) {
 
 } // namespace
 } // namespace malvorn
+
+namespace malvorn {
+namespace {
+
+// Nucleic acid base penalties are gap x 100 x scale in single precision, left to right, then
+// truncated: with the defaults (opening 15, extension 6.66, the IUB table at scale 1) they are
+// 1500 and 666 (6.66f x 100 rounds to 666 in float; in double it is 665.99998...).
+TEST(Prfalign, NucleicAcidBasePenaltiesInSinglePrecision) {
+    testing::StoreFixture f;
+    f.load({"ACGTACGTAC", "ACGTCGTAC"}, {}, true);
+    f.program.settings.dnamtrxname = "iub";
+    f.program.settings.debug = 1;
+    f.set_similarity(1, 2, 50.0);
+    std::vector<int> group{0, 1, 2};
+    std::vector<int> aligned{0, 1, 1};
+
+    prfalign(f.program, group, aligned, true);
+
+    EXPECT_NE(
+        f.out.str().find("Gap Open1 1500  Gap Open2 1500  Gap Extend1 666   Gap Extend2 666\n"),
+        std::string::npos)
+        << f.out.str();
+}
+
+} // namespace
+} // namespace malvorn

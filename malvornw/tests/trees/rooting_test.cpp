@@ -86,6 +86,42 @@ TEST(Rooting, DiffOfExactlyTwiceTheLengthIsNotEligible) {
     EXPECT_FLOAT_EQ(t[s].dist, 3.0f - 8.0f / 3.0f);
 }
 
+// ((s1:0.075,s2:0.075):0.02,s3:0.035,s4:0.075): above the (s1, s2) node the inside mean is
+// 0.075 and the outside leaves are s3 at 0.035 + 0.02 and s4 at 0.075 + (0.02 + 0). Each
+// outside distance is one float formed before it joins the total; so formed, the outside mean
+// is exactly 0.075 in single precision and diff is exactly 0 (adding 0.035, 0.02, 0.075, 0.02
+// to the total one at a time gives -2^-27 instead, and the branch is not eligible). The
+// branch is then chosen: the root goes on it at 0 from the (s1, s2) node. Climbing and the
+// laid-out paths must agree.
+TEST(Rooting, OutsideLeafDistanceIsFormedBeforeItJoinsTheTotal) {
+    const std::string text = "((s1:0.075,s2:0.075):0.02,s3:0.035,s4:0.075);";
+    for (std::size_t laid_out : {default_laid_out_sums, std::size_t{0}}) {
+        SCOPED_TRACE(laid_out == 0 ? "climbing" : "laid out");
+        TreeCase c({"s1", "s2", "s3", "s4"});
+        std::istringstream in(text);
+        ASSERT_EQ(read_tree(in, "t", 0, 4, c.store, c.console, c.tree, laid_out), 1) << c.out.str();
+        const GuideTree& t = c.tree;
+        const int s12 = t[t.olptr[0]].parent;
+        ASSERT_EQ(t[t.olptr[1]].parent, s12);
+        const GuideTreeNode& root = t[t.root];
+        EXPECT_EQ(root.right_child, s12);
+        EXPECT_EQ(t[s12].dist, 0.0f);
+        // The other side holds the remaining 0.02 above s4 (in the slot where s12 hung, taking
+        // the place of the old top) and s3.
+        const GuideTreeNode& other = t[root.left_child];
+        EXPECT_EQ(other.dist, 0.02f);
+        EXPECT_EQ(other.left_child, t.olptr[3]);
+        EXPECT_EQ(other.right_child, t.olptr[2]);
+        EXPECT_EQ(t[t.olptr[3]].dist, 0.075f);
+    }
+    // The balance value itself, on the tree read as rooted (the same nodes above s12).
+    TreeCase c({"s1", "s2", "s3", "s4"});
+    ASSERT_EQ(c.read("(((s1:0.075,s2:0.075):0.02,s3:0.035):0,s4:0.075);"), 1) << c.out.str();
+    float maxd = -1.0f;
+    EXPECT_EQ(calc_mean(c.tree, c.tree[c.tree.olptr[0]].parent, maxd), 0.0f);
+    EXPECT_EQ(maxd, 0.075f);
+}
+
 // Path lengths between leaves are those of the file after rooting (all lengths are exact
 // binary fractions, so the sums are exact).
 TEST(Rooting, KeepsPathLengths) {

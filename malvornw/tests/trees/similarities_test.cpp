@@ -29,12 +29,29 @@ TEST(Similarities, PercentOfThePathLength) {
     EXPECT_EQ(c.out.str(), "");
 }
 
-TEST(Similarities, NoLengthsGiveNinetyNine) {
+// 100 - 100 x distance is taken in single precision from the float distance, so the values
+// are exact: a distance capped at 0.01 gives 99 (100 x 0.01f rounds to 1), and the path 0.15 +
+// 0.15 gives 70 (100 x 0.3f rounds to 30.000002, 100 minus that to 70; in double it would
+// be 69.9999988...).
+TEST(Similarities, SinglePrecisionSimilarities) {
+    struct Case {
+        const char* tree;
+        double similarity;
+    };
+    for (const Case& k : {Case{"((A,B),C);", 99.0}, Case{"((A:0.001,B:0.002),C:0.003);", 99.0},
+                          Case{"((A:0.15,B:0.15),C:0);", 70.0}}) {
+        TreeCase c({"a", "b", "c"});
+        ASSERT_EQ(c.read(k.tree), 1) << c.out.str();
+        ASSERT_EQ(calc_similarities(c.tree, 3, false, c.store, c.console), 1);
+        EXPECT_EQ(tmat(c, 1, 2), k.similarity) << k.tree;
+        EXPECT_EQ(tmat(c, 2, 1), k.similarity) << k.tree;
+    }
+    // Every pair of a tree without lengths gets 99.
     TreeCase c({"a", "b", "c"});
     ASSERT_EQ(c.read("((A,B),C);"), 1) << c.out.str();
     ASSERT_EQ(calc_similarities(c.tree, 3, false, c.store, c.console), 1);
-    EXPECT_DOUBLE_EQ(tmat(c, 1, 2), 99.0);
-    EXPECT_DOUBLE_EQ(tmat(c, 3, 1), 99.0);
+    EXPECT_EQ(tmat(c, 3, 1), 99.0);
+    EXPECT_EQ(tmat(c, 3, 2), 99.0);
 }
 
 // The divergence cutoff (30 by default) compares the similarity truncated to an integer:

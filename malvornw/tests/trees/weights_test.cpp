@@ -29,6 +29,16 @@ TEST(Weights, ShareOfTheBranchLengths) {
     EXPECT_EQ(weights_of(c), (std::vector<int>{29, 29, 41}));
 }
 
+// ((s1:0.075,s2:0.075):0.02,s3:0.035,s4:0.075) is rooted on the branch above (s1, s2), at 0
+// from it (see the rooting tests): raw s1 = s2 = trunc(0.075 x 100) = 7, s3 = trunc((0.035 +
+// 0.02 / 2) x 100) = 4, s4 = trunc((0.075 + 0.02 / 2) x 100) = 8; sum 26. A root placed
+// elsewhere gives other weights (30/30/11/26 for the root above s3).
+TEST(Weights, FourLeavesRootedAboveTheClosePair) {
+    TreeCase c({"s1", "s2", "s3", "s4"});
+    ASSERT_EQ(c.read("((s1:0.075,s2:0.075):0.02,s3:0.035,s4:0.075);"), 1) << c.out.str();
+    EXPECT_EQ(weights_of(c), (std::vector<int>{26, 26, 15, 30}));
+}
+
 TEST(Weights, EqualWeightsWithoutLengthsOrWhenSwitchedOff) {
     TreeCase c({"a", "b", "c"});
     ASSERT_EQ(c.read("((A,B),C);"), 1) << c.out.str();
