@@ -85,6 +85,17 @@ TEST(Similarities, SlightlyAboveOneIsCappedWithoutWarning) {
     EXPECT_EQ(c.out.str(), "");
 }
 
+// The float distance is widened to double before it is compared with 1.1: 0.55 + 0.55 is the
+// float nearest 1.1, 1.10000002, which lies above 1.1 and is listed.
+TEST(Similarities, FloatNearestOnePointOneIsListed) {
+    TreeCase c({"a", "b"}, "y\n");
+    ASSERT_EQ(c.read("(A:0.55,B:0.55);"), 1) << c.out.str();
+    EXPECT_EQ(calc_similarities(c.tree, 2, true, c.store, c.console), 1);
+    EXPECT_NE(c.out.str().find("           b and a (distance 1.100)\n"), std::string::npos)
+        << c.out.str();
+    EXPECT_EQ(tmat(c, 1, 2), 0.0);
+}
+
 TEST(Similarities, TooDivergentPairDeclined) {
     TreeCase c({"a", "b"}, "n\n");
     ASSERT_EQ(c.read("(A:0.6,B:0.6);"), 1) << c.out.str();
