@@ -1,6 +1,6 @@
 // The residue character table of the sequence readers: which input characters are residues.
 //
-// Contents: Chartab, make_chartab, chartab, chartab_lookup.
+// Contents: Chartab, make_chartab, residue_chartab, chartab_lookup.
 //
 // The table is a constant built at compile time, so the readers need no start-up call and no
 // state of their own to hold it.
@@ -29,7 +29,7 @@ constexpr Chartab make_chartab() {
 }
 
 // The table every reader uses.
-inline constexpr Chartab chartab = make_chartab();
+inline constexpr Chartab residue_chartab = make_chartab();
 
 // The table entry of any byte: bytes of 128 or more map to 0 (dropped).
 inline char chartab_lookup(const Chartab& table, char c) {

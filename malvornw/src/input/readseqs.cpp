@@ -102,11 +102,11 @@ int read_sequence_stream(Program& program, std::istream& in, int first_seq) {
         store.output_index[slot(i)] = i;
         std::optional<SeqEntry> entry;
         if (settings.seqFormat == format_malvorn)
-            entry = get_malvorn_seq(fin, chartab, i - first_seq + 1);
+            entry = get_malvorn_seq(fin, residue_chartab, i - first_seq + 1);
         else if (settings.seqFormat == format_msf)
-            entry = get_msf_seq(fin, chartab, i - first_seq + 1);
+            entry = get_msf_seq(fin, residue_chartab, i - first_seq + 1);
         else
-            entry = get_seq(fin, seq_line, chartab, settings.seqFormat,
+            entry = get_seq(fin, seq_line, residue_chartab, settings.seqFormat,
                             settings.dnaflag);
         if (!entry) break;
         const int len = length_of(entry->residues);

@@ -253,7 +253,7 @@ TEST(SequenceReaders, AppendingKeepsTheStoredSequences) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(SequenceReaders, CharacterTable) {
-    const Chartab& t = chartab;
+    const Chartab& t = residue_chartab;
     for (int c = 0; c < 128; ++c) {
         const char ch = static_cast<char>(c);
         const char up = static_cast<char>(std::toupper(c));
