@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "frame/run_common.h"
-#include "frame/run_control.h"
 #include "state/residue_codes.h"
 #include "state/text_utils.h"
 #include "multiple/malign.h"
@@ -42,26 +41,27 @@ bool reset_requested(const Settings& s) {
 // Common end of a run
 // ---------------------------------------------------------------------------------------------
 
-void finish_alignment_run(Program& program, std::initializer_list<std::string*> tree_names) {
+bool finish_alignment_run(Program& program, std::initializer_list<std::string*> tree_names) {
     const Settings& s = program.settings;
     if (s.usemenu) program.console.print("\n\n\n");
-    create_alignment_output(program, 1, program.store.nseqs);
+    const bool written = create_alignment_output(program, 1, program.store.nseqs);
     if (s.showaln && s.usemenu) show_aln(program);
     for (std::string* name : tree_names) name->clear();
+    return written;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Runs
 // ---------------------------------------------------------------------------------------------
 
-void align(Program& program, std::string& phylip_name) {
+bool align(Program& program, std::string& phylip_name) {
     SequenceStore& store = program.store;
     const Settings& s = program.settings;
     Console& console = program.console;
 
     if (store.nseqs <= 0) {
         if (s.usemenu) console.error("No sequences in memory. Load sequences first.");
-        return;
+        return false;
     }
     clear_structure_info(program.masks);
 
@@ -69,13 +69,13 @@ void align(Program& program, std::string& phylip_name) {
     // the Malvorn format. With menus the names are asked at the start; otherwise the files
     // are opened once there is an alignment to write, and a failed run leaves them alone.
     const std::string path = get_path(store.seqname);
-    if (s.usemenu && !open_alignment_output(program, path)) return;
+    if (s.usemenu && !open_alignment_output(program, path)) return false;
 
     FilePtr tree_file;
     if (store.nseqs > 1) {
         tree_file = open_guide_tree_file(program, phylip_name, path,
                                          "\nEnter name for new GUIDE TREE           file  ");
-        if (!tree_file) return;
+        if (!tree_file) return false;
     }
 
     if (s.save_parameters) create_parameter_output(program);
@@ -88,26 +88,26 @@ void align(Program& program, std::string& phylip_name) {
         console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
     }
 
-    if (malign(program, phylip_name) <= 0) return;
-    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return;
-    finish_alignment_run(program, {&phylip_name});
+    if (malign(program, phylip_name) <= 0) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return false;
+    return finish_alignment_run(program, {&phylip_name});
 }
 
-void get_tree(Program& program, std::string& phylip_name) {
+bool get_tree(Program& program, std::string& phylip_name) {
     SequenceStore& store = program.store;
     const Settings& s = program.settings;
     Console& console = program.console;
 
     if (store.nseqs <= 0) {
         console.error("No sequences in memory. Load sequences first.");
-        return;
+        return false;
     }
     clear_structure_info(program.masks);
 
     // As for a complete alignment: without menus the files are opened once there is an
     // alignment to write.
     const std::string path = get_path(store.seqname);
-    if (s.usemenu && !open_alignment_output(program, path)) return;
+    if (s.usemenu && !open_alignment_output(program, path)) return false;
     if (reset_requested(s)) reset_align(program);
 
     if (store.nseqs > 1) {
@@ -121,7 +121,7 @@ void get_tree(Program& program, std::string& phylip_name) {
             FilePtr check = open_file(phylip_name, "r");
             if (!check) {
                 console.error("Cannot open tree file [%s]", phylip_name.c_str());
-                return;
+                return false;
             }
         }
     } else {
@@ -130,9 +130,9 @@ void get_tree(Program& program, std::string& phylip_name) {
 
     if (s.save_parameters) create_parameter_output(program);
 
-    if (malign(program, phylip_name) <= 0) return;
-    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return;
-    finish_alignment_run(program, {&phylip_name});
+    if (malign(program, phylip_name) <= 0) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return false;
+    return finish_alignment_run(program, {&phylip_name});
 }
 
 // ---------------------------------------------------------------------------------------------

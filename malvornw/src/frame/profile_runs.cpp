@@ -3,16 +3,19 @@
 //
 // Contents: seq_input, profile_input, profile_align, new_sequence_align, reset_prf1,
 // reset_prf2, fix_gaps.
+#include "frame/profile_runs.h"
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "frame/align_runs.h"
+#include "frame/run_common.h"
 #include "state/file_handle.h"
 #include "state/residue_codes.h"
-#include "frame/run_common.h"
-#include "frame/run_control.h"
 #include "state/string_format.h"
 #include "state/text_utils.h"
 #include "input/readseqs.h"
@@ -221,6 +224,30 @@ class UseSs2Suspension {
     bool saved_;
 };
 
+// Opens the alignment files of a batch profile run (named from `path`). An output that
+// replaces one of the profile files is written all the same, as for a sequence file, but the
+// user is told on standard error, which leaves the console text as it is.
+bool open_profile_output(Program& program, const std::string& path) {
+    if (!open_alignment_output(program, path)) return false;
+    const OutputState& o = program.output;
+    const SequenceStore& store = program.store;
+    const std::pair<const FilePtr*, const std::string*> outputs[] = {
+        {&o.malvorn_outfile, &o.malvorn_outname}, {&o.gcg_outfile, &o.gcg_outname},
+        {&o.nbrf_outfile, &o.nbrf_outname},       {&o.phylip_outfile, &o.phylip_outname},
+        {&o.gde_outfile, &o.gde_outname}};
+    for (const auto& [file, name] : outputs) {
+        if (!*file) continue;
+        for (const std::string* profile : {&store.profile1_name, &store.profile2_name}) {
+            std::error_code ec;
+            if (!profile->empty() && std::filesystem::equivalent(*name, *profile, ec)) {
+                std::fprintf(stderr, "Output file name is the same as input file.\n");
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -253,7 +280,7 @@ int seq_input(Program& program, bool append) {
         console.print("\n\n");
         for (int i = 1; i <= store.nseqs; ++i) report_sequence(program, i);
     }
-    load_gap_settings(s);
+    load_working_settings(s);
     store.empty = false;
     return count;
 }
@@ -306,7 +333,7 @@ int profile_input(Program& program) {
     if (s.usemenu) console.print("\n\n");
     const int first = store.profile2_empty ? 1 : store.profile1_nseqs + 1;
     for (int i = first; i <= store.nseqs; ++i) report_sequence(program, i);
-    load_gap_settings(s);
+    load_working_settings(s);
     return store.nseqs;
 }
 
@@ -314,21 +341,21 @@ int profile_input(Program& program) {
 // Runs
 // ---------------------------------------------------------------------------------------------
 
-void profile_align(Program& program, std::string& p1_tree_name, std::string& p2_tree_name) {
+bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_tree_name) {
     SequenceStore& store = program.store;
     const Settings& s = program.settings;
     Console& console = program.console;
 
     if (store.profile1_empty || store.profile2_empty) {
         console.error("No sequences in memory. Load sequences first.");
-        return;
+        return false;
     }
     // The result is named after profile 1, so opening its file empties the profile itself.
     // With menus the names are asked at the start; otherwise the files are opened only once
     // there is an alignment to write, and a run that stops after the trees opens none.
     const bool trees_only = s.new_tree1_file || s.new_tree2_file;
     const std::string path = get_path(store.profile1_name);
-    if (s.usemenu && !trees_only && !open_alignment_output(program, path)) return;
+    if (s.usemenu && !trees_only && !open_alignment_output(program, path)) return false;
 
     if (reset_requested(s)) {
         reset_prf1(program);
@@ -364,23 +391,23 @@ void profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
     if (!use_tree1 && p1 > 1 &&
         !make_profile_tree(program, 1, p1, p1_tree_name, store.profile1_name,
                            "\nEnter name for new GUIDE TREE file for profile 1 "))
-        return;
+        return false;
     if (!use_tree2 && p2 > 1 &&
         !make_profile_tree(program, p1 + 1, store.nseqs, p2_tree_name, store.profile2_name,
                            "\nEnter name for new GUIDE TREE file for profile 2 "))
-        return;
+        return false;
 
-    if (trees_only) return;
+    if (trees_only) return true;
 
-    if (palign1(program) == 0) return;
+    if (palign1(program) == 0) return false;
     reset_prf1(program);
     reset_prf2(program);
-    if (palign2(program, p1_tree_name, p2_tree_name) == 0) return;
-    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return;
-    finish_alignment_run(program, {&p1_tree_name, &p2_tree_name});
+    if (palign2(program, p1_tree_name, p2_tree_name) == 0) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !open_profile_output(program, path)) return false;
+    return finish_alignment_run(program, {&p1_tree_name, &p2_tree_name});
 }
 
-void new_sequence_align(Program& program, std::string& phylip_name) {
+bool new_sequence_align(Program& program, std::string& phylip_name) {
     SequenceStore& store = program.store;
     Settings& s = program.settings;
     Console& console = program.console;
@@ -390,17 +417,17 @@ void new_sequence_align(Program& program, std::string& phylip_name) {
     // missing.
     if (store.profile1_empty) {
         if (s.usemenu) console.error("No profile in memory. Input 1st profile first.");
-        return;
+        return false;
     }
     if (store.profile2_empty) {
         if (s.usemenu) console.error("No sequences in memory. Input sequences first.");
-        return;
+        return false;
     }
 
     const std::string path = get_path(store.profile2_name);
     // As for two profiles: with menus the names are asked now, otherwise the files are opened
     // once there is an alignment to write.
-    if (s.usemenu && !s.new_tree_file && !open_alignment_output(program, path)) return;
+    if (s.usemenu && !s.new_tree_file && !open_alignment_output(program, path)) return false;
 
     const int new_seq = store.new_seq = store.profile1_nseqs + 1;
     UseSs2Suspension use_ss2(s);
@@ -442,19 +469,19 @@ void new_sequence_align(Program& program, std::string& phylip_name) {
     if (!use_tree && store.nseqs > 1) {
         FilePtr file = open_guide_tree_file(program, phylip_name, path,
                                             "\nEnter name for new GUIDE TREE           file  ");
-        if (!file) return;
+        if (!file) return false;
         pairwise_step(program, 0, store.nseqs, new_seq - 2, store.nseqs);
         guide_tree(program, std::move(file), 1, store.nseqs);
         console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
     }
 
-    if (s.new_tree_file) return;
+    if (s.new_tree_file) return true;
 
     const int result = seqalign(program, new_seq - 2, phylip_name);
     use_ss2.restore();
-    if (result <= 0) return;
-    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return;
-    finish_alignment_run(program, {&phylip_name});
+    if (result <= 0) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !open_profile_output(program, path)) return false;
+    return finish_alignment_run(program, {&phylip_name});
 }
 
 // ---------------------------------------------------------------------------------------------

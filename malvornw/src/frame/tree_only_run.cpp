@@ -1,29 +1,31 @@
 // The guide-tree-only run: pairwise distances and the neighbour-joining guide tree, no alignment.
 //
 // Contents: make_tree.
+#include "frame/tree_only_run.h"
+
+#include "frame/align_runs.h"
 #include "frame/run_common.h"
-#include "frame/run_control.h"
 #include "state/text_utils.h"
 #include "output/parameter_output.h"
 #include "trees/guide_tree.h"
 
 namespace malvorn {
 
-void make_tree(Program& program, std::string& phylip_name) {
+bool make_tree(Program& program, std::string& phylip_name) {
     SequenceStore& store = program.store;
     const Settings& s = program.settings;
     Console& console = program.console;
 
     if (store.nseqs <= 0) {
         console.error("No sequences in memory. Load sequences first.");
-        return;
+        return false;
     }
     clear_structure_info(program.masks);
     if (s.reset_alignments_new || s.reset_alignments_all) reset_align(program);
 
     if (store.nseqs <= 1) {
         console.error("Less than 2 sequences in memory. Phylogenetic tree cannot be built.");
-        return;
+        return false;
     }
     if (s.save_parameters) create_parameter_output(program);
 
@@ -31,12 +33,14 @@ void make_tree(Program& program, std::string& phylip_name) {
 
     FilePtr tree_file = open_guide_tree_file(program, phylip_name, get_path(store.seqname),
                                              "\nEnter name for new GUIDE TREE           file  ");
-    if (!tree_file) return;
-    if (guide_tree(program, std::move(tree_file), 1, store.nseqs))
+    if (!tree_file) return false;
+    const bool written = guide_tree(program, std::move(tree_file), 1, store.nseqs);
+    if (written)
         console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
     else
         console.error("Cannot write output file [%s]", phylip_name.c_str());
     phylip_name.clear();
+    return written;
 }
 
 } // namespace malvorn

@@ -121,7 +121,7 @@ bool open_alignment_output(Program& program, const std::string& path) {
 // Writing
 // ---------------------------------------------------------------------------------------------
 
-void create_alignment_output(Program& program, int fseq, int lseq) {
+bool create_alignment_output(Program& program, int fseq, int lseq) {
     const SequenceStore& store = program.store;
     int length = 0;
     for (int k = fseq; k <= lseq; ++k) {
@@ -129,6 +129,7 @@ void create_alignment_output(Program& program, int fseq, int lseq) {
         length = std::max(length, store.seqlen_array[static_cast<std::size_t>(s)]);
     }
     if (program.settings.usemenu) program.console.info("Consensus length = %d", length);
+    bool written = true;
     for (const Format& f : formats) {
         FilePtr& file = program.output.*f.file;
         if (!(program.settings.*f.selected) || !file) continue;
@@ -136,11 +137,14 @@ void create_alignment_output(Program& program, int fseq, int lseq) {
         const bool failed = std::ferror(file.get()) != 0;
         const bool close_failed = std::fclose(file.release()) != 0;
         const std::string& name = program.output.*f.name;
-        if (failed || close_failed)
+        if (failed || close_failed) {
             program.console.error("Cannot write output file [%s]", name.c_str());
-        else
+            written = false;
+        } else {
             program.console.info(f.created, name.c_str());
+        }
     }
+    return written;
 }
 
 } // namespace malvorn

@@ -17,8 +17,9 @@ namespace malvorn {
 bool open_alignment_output(Program& program, const std::string& path);
 
 // Writes sequences fseq..lseq (store numbers, from 1) in every opened format and closes the
-// files, reporting each file created.
-void create_alignment_output(Program& program, int fseq, int lseq);
+// files, reporting each file created. False when a file could not be written completely
+// ("Cannot write output file [%s]").
+bool create_alignment_output(Program& program, int fseq, int lseq);
 
 // Opens an output file for writing: with menus, proposes path + file_extension and asks with
 // the prompt; otherwise uses that name. The name used is left in file_name. Empty on failure

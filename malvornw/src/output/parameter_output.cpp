@@ -1,15 +1,44 @@
 // The parameter file: the settings of a run written as a command line.
 //
-// Contents: create_parameter_output.
+// Contents: the option lines; create_parameter_output.
+//
+// Each line names an option by its record's word and shows the value in force as the record
+// gives it, so the file reads back through the same records.
 #include "output/parameter_output.h"
 
 #include <cstdio>
 
+#include "output/alignment_output.h"
+#include "state/option_records.h"
 #include "state/string_format.h"
 #include "state/text_utils.h"
-#include "output/alignment_output.h"
 
 namespace malvorn {
+
+namespace {
+
+using I = OptionIndex;
+
+// "-word \\\n": an option without value.
+void flag_line(std::FILE* out, OptionIndex index) {
+    const std::string word(option(index).word);
+    std::fprintf(out, "-%s \\\n", word.c_str());
+}
+
+// "-word=value \\\n" with the value in force.
+void value_line(std::FILE* out, OptionIndex index, const Settings& s) {
+    const OptionEntry& e = option(index);
+    const std::string word(e.word);
+    std::fprintf(out, "-%s=%s \\\n", word.c_str(), e.current(s).c_str());
+}
+
+// "-word=name" with a file name and the given end of line.
+void name_line(std::FILE* out, OptionIndex index, const std::string& name, const char* end) {
+    const std::string word(option(index).word);
+    std::fprintf(out, "-%s=%s%s", word.c_str(), name.c_str(), end);
+}
+
+} // namespace
 
 void create_parameter_output(Program& program) {
     const Settings& s = program.settings;
@@ -27,68 +56,49 @@ void create_parameter_output(Program& program) {
     std::FILE* out = file.get();
 
     std::fprintf(out, "malvornw \\\n");
-    if (!store.empty && store.profile1_empty)
-        std::fprintf(out, "-infile=%s \\\n", store.seqname.c_str());
-    if (!store.profile1_empty) std::fprintf(out, "-profile1=%s\\\n", store.profile1_name.c_str());
-    if (!store.profile2_empty) std::fprintf(out, "-profile2=%s \\\n", store.profile2_name.c_str());
-    std::fprintf(out, s.dnaflag ? "-type=dna \\\n" : "-type=protein \\\n");
+    if (!store.empty && store.profile1_empty) name_line(out, I::setinfile, store.seqname, " \\\n");
+    if (!store.profile1_empty) name_line(out, I::setprofile1, store.profile1_name, "\\\n");
+    if (!store.profile2_empty) name_line(out, I::setprofile2, store.profile2_name, " \\\n");
+    value_line(out, I::settype, s);
 
-    // The pairwise values are written as the run will use them: the members of the loaded
-    // type. The working copies are loaded only when the pairwise step starts (or the pairwise
-    // menu opens), so in a menu session they may still be empty here.
-    const bool dna = s.dnaflag;
+    // Pairwise: the word settings of the fast alignments, or the penalties of the full ones
+    // (with the matrix for protein).
     if (s.quick_pairalign) {
-        std::fprintf(out, "-quicktree \\\n");
-        std::fprintf(out, "-ktuple=%d \\\n", dna ? s.dna_ktup : s.prot_ktup);
-        std::fprintf(out, "-window=%d \\\n", dna ? s.dna_window : s.prot_window);
-        std::fprintf(out, "-pairgap=%d \\\n", dna ? s.dna_wind_gap : s.prot_wind_gap);
-        std::fprintf(out, "-topdiags=%d \\\n", dna ? s.dna_signif : s.prot_signif);
-        std::fprintf(out, s.percent ? "-score=percent \\\n" : "-score=absolute \\\n");
-    } else if (!s.dnaflag) {
-        std::fprintf(out, "-pwmatrix=%s \\\n", s.pw_mtrxname.c_str());
-        std::fprintf(out, "-pwgapopen=%.2f \\\n", static_cast<double>(s.prot_pw_go_penalty));
-        std::fprintf(out, "-pwgapext=%.2f \\\n", static_cast<double>(s.prot_pw_ge_penalty));
+        flag_line(out, I::setquicktree);
+        for (OptionIndex index : {I::setktuple, I::setwindow, I::setpairgap, I::settopdiags,
+                                  I::setscore})
+            value_line(out, index, s);
     } else {
-        std::fprintf(out, "-pwgapopen=%.2f \\\n", static_cast<double>(s.dna_pw_go_penalty));
-        std::fprintf(out, "-pwgapext=%.2f \\\n", static_cast<double>(s.dna_pw_ge_penalty));
+        if (!s.dnaflag) value_line(out, I::setpwmatrix, s);
+        value_line(out, I::setpwgapopen, s);
+        value_line(out, I::setpwgapext, s);
     }
 
-    if (!s.dnaflag) {
-        std::fprintf(out, "-matrix=%s \\\n", s.mtrxname.c_str());
-        std::fprintf(out, "-gapopen=%.2f \\\n", static_cast<double>(s.prot_gap_open));
-        std::fprintf(out, "-gapext=%.2f \\\n", static_cast<double>(s.prot_gap_extend));
-    } else {
-        std::fprintf(out, "-gapopen=%.2f \\\n", static_cast<double>(s.dna_gap_open));
-        std::fprintf(out, "-gapext=%.2f \\\n", static_cast<double>(s.dna_gap_extend));
-    }
-
-    std::fprintf(out, "-maxdiv=%d \\\n", s.divergence_cutoff);
-    if (!s.use_endgaps) std::fprintf(out, "-endgaps \\\n");
+    if (!s.dnaflag) value_line(out, I::setmatrix, s);
+    value_line(out, I::setgapopen, s);
+    value_line(out, I::setgapext, s);
+    value_line(out, I::setmaxdiv, s);
+    if (!s.use_endgaps) flag_line(out, I::setuseendgaps);
 
     if (s.dnaflag) {
-        std::fprintf(out, "-transweight=%.2f \\\n", static_cast<double>(s.transition_weight));
+        value_line(out, I::settransweight, s);
     } else {
-        if (s.neg_matrix) std::fprintf(out, "-negative \\\n");
-        if (s.no_pref_penalties) std::fprintf(out, "-nopgap \\\n");
-        if (s.no_hyd_penalties) std::fprintf(out, "-nohgap \\\n");
-        if (s.no_var_penalties) std::fprintf(out, "-novgap \\\n");
-        std::fprintf(out, "-hgapresidues=%s \\\n", s.hyd_residues.c_str());
-        std::fprintf(out, "-gapdist=%d \\\n", s.gap_dist);
+        if (s.neg_matrix) flag_line(out, I::setnegative);
+        if (s.no_pref_penalties) flag_line(out, I::setnopgap);
+        if (s.no_hyd_penalties) flag_line(out, I::setnohgap);
+        // Written while variable penalties are off, which is the default.
+        if (s.no_var_penalties) flag_line(out, I::setnovgap);
+        value_line(out, I::sethgapres, s);
+        value_line(out, I::setgapdist, s);
     }
 
-    if (s.output_gcg)
-        std::fprintf(out, "-output=gcg \\\n");
-    else if (s.output_gde)
-        std::fprintf(out, "-output=gde \\\n");
-    else if (s.output_nbrf)
-        std::fprintf(out, "-output=pir \\\n");
-    else if (s.output_phylip)
-        std::fprintf(out, "-output=phylip \\\n");
-
-    if (!s.outfile_name.empty()) std::fprintf(out, "-outfile=%s \\\n", s.outfile_name.c_str());
-    std::fprintf(out, s.output_order == 1 ? "-outorder=aligned \\\n" : "-outorder=input \\\n");
-    if (s.output_gde) std::fprintf(out, s.lowercase ? "-case=lower \\\n" : "-case=upper \\\n");
-    std::fprintf(out, "-interactive\n");
+    // The first selected of the formats other than the program's own.
+    if (!option(I::setoutput).current(s).empty()) value_line(out, I::setoutput, s);
+    if (!s.outfile_name.empty()) value_line(out, I::setoutfile, s);
+    value_line(out, I::setoutorder, s);
+    if (s.output_gde) value_line(out, I::setcase, s);
+    const std::string last(option(I::setinteractive).word);
+    std::fprintf(out, "-%s\n", last.c_str());
 }
 
 } // namespace malvorn

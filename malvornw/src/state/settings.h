@@ -112,11 +112,55 @@ struct Settings {
     bool save_parameters = false;
 };
 
-// Loads all eight working settings (gap_open, gap_extend, pw_go_penalty, pw_ge_penalty, ktup,
-// window, signif, wind_gap) from the dna_ or prot_ members according to dnaflag.
+// ---------------------------------------------------------------------------------------------
+// Settings that come in a DNA and a protein member
+// ---------------------------------------------------------------------------------------------
+
+// The home of such a setting's value is the member of the sequence type (dna_ or prot_); the
+// working copy (gap_open, ktup, ...) is what the engines read during a run. Values are copied
+// only through the functions below.
+template <typename T> struct TypedSetting {
+    T Settings::*working;
+    T Settings::*dna;
+    T Settings::*prot;
+};
+
+inline constexpr TypedSetting<float> typed_gap_open{&Settings::gap_open, &Settings::dna_gap_open,
+                                                    &Settings::prot_gap_open};
+inline constexpr TypedSetting<float> typed_gap_extend{
+    &Settings::gap_extend, &Settings::dna_gap_extend, &Settings::prot_gap_extend};
+inline constexpr TypedSetting<float> typed_pw_go_penalty{
+    &Settings::pw_go_penalty, &Settings::dna_pw_go_penalty, &Settings::prot_pw_go_penalty};
+inline constexpr TypedSetting<float> typed_pw_ge_penalty{
+    &Settings::pw_ge_penalty, &Settings::dna_pw_ge_penalty, &Settings::prot_pw_ge_penalty};
+inline constexpr TypedSetting<int> typed_ktup{&Settings::ktup, &Settings::dna_ktup,
+                                              &Settings::prot_ktup};
+inline constexpr TypedSetting<int> typed_window{&Settings::window, &Settings::dna_window,
+                                                &Settings::prot_window};
+inline constexpr TypedSetting<int> typed_signif{&Settings::signif, &Settings::dna_signif,
+                                                &Settings::prot_signif};
+inline constexpr TypedSetting<int> typed_wind_gap{&Settings::wind_gap, &Settings::dna_wind_gap,
+                                                  &Settings::prot_wind_gap};
+
+// The member of the current type (by dnaflag): where the value lives.
+template <typename T> T& typed_home(Settings& s, const TypedSetting<T>& t) {
+    return s.*(s.dnaflag ? t.dna : t.prot);
+}
+template <typename T> T typed_home(const Settings& s, const TypedSetting<T>& t) {
+    return s.*(s.dnaflag ? t.dna : t.prot);
+}
+
+// Stores a value in the member of the current type and in the working copy.
+template <typename T> void set_typed(Settings& s, const TypedSetting<T>& t, T value) {
+    typed_home(s, t) = value;
+    s.*t.working = value;
+}
+
+// Loads all eight working copies (gap_open, gap_extend, pw_go_penalty, pw_ge_penalty, ktup,
+// window, signif, wind_gap) from the members of the current type.
 void load_working_settings(Settings& s);
 
-// Loads gap_open and gap_extend only (after a sequence or profile input).
+// Loads gap_open and gap_extend only.
 void load_gap_settings(Settings& s);
 
 // Loads ktup, window, signif and wind_gap only (at the start of a fast pairwise run).

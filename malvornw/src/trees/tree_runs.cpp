@@ -121,15 +121,17 @@ void warn_saturated(Program& program, long count, bool bootstrap_wording) {
 }
 
 // Closes a finished output and announces it with `created` (a format taking the name); a file
-// that could not be written completely (a full disk) is reported instead.
-void close_and_announce(Console& console, FilePtr& file, const std::string& name,
+// that could not be written completely (a full disk) is reported instead, and gives false.
+bool close_and_announce(Console& console, FilePtr& file, const std::string& name,
                         const char* created) {
     const bool failed = std::ferror(file.get()) != 0;
     const bool close_failed = std::fclose(file.release()) != 0;
-    if (failed || close_failed)
+    if (failed || close_failed) {
         console.error("Cannot write output file [%s]", name.c_str());
-    else
-        console.info(created, name.c_str());
+        return false;
+    }
+    console.info(created, name.c_str());
+    return true;
 }
 
 TreeLabels labels_for(const SequenceStore& store, int label_mode,
@@ -149,35 +151,35 @@ TreeLabels labels_for(const SequenceStore& store, int label_mode,
 // The tree run
 // ---------------------------------------------------------------------------------------------
 
-void phylogenetic_tree(Program& program, std::string& phylip_name, std::string& malvorn_name,
+bool phylogenetic_tree(Program& program, std::string& phylip_name, std::string& malvorn_name,
                        std::string& dist_name) {
     Settings& s = program.settings;
     SequenceStore& store = program.store;
     Console& console = program.console;
     if (store.empty) {
         console.error("You must load an alignment first");
-        return;
+        return false;
     }
     if (store.nseqs <= 1) {
         console.error("Alignment has only %d sequences", store.nseqs);
-        return;
+        return false;
     }
 
     FilePtr report, phylip, distances;
     if (s.output_tree_malvorn) {
         report = open_tree_output(program, malvorn_name,
                                   "\nEnter name for MALVORN    tree output file  ", "nj");
-        if (!report) return;
+        if (!report) return false;
     }
     if (s.output_tree_phylip) {
         phylip = open_tree_output(program, phylip_name,
                                   "\nEnter name for PHYLIP     tree output file  ", "ph");
-        if (!phylip) return;
+        if (!phylip) return false;
     }
     if (s.output_tree_distances) {
         distances = open_tree_output(program, dist_name,
                                      "\nEnter name for distance matrix output file  ", "dst");
-        if (!distances) return;
+        if (!distances) return false;
     }
 
     const int n = store.nseqs;
@@ -196,45 +198,50 @@ void phylogenetic_tree(Program& program, std::string& phylip_name, std::string& 
         if (phylip) print_phylip_tree(tree, phylip.get(), labels_for(store, 0, nullptr));
     }
 
+    bool written = true;
     if (report)
-        close_and_announce(console, report, malvorn_name, "Phylogenetic tree file created:   [%s]");
+        written &= close_and_announce(console, report, malvorn_name,
+                                      "Phylogenetic tree file created:   [%s]");
     if (phylip)
-        close_and_announce(console, phylip, phylip_name, "Phylogenetic tree file created:   [%s]");
+        written &= close_and_announce(console, phylip, phylip_name,
+                                      "Phylogenetic tree file created:   [%s]");
     if (distances)
-        close_and_announce(console, distances, dist_name, "Distance matrix  file  created:   [%s]");
+        written &= close_and_announce(console, distances, dist_name,
+                                      "Distance matrix  file  created:   [%s]");
+    return written;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The bootstrap run
 // ---------------------------------------------------------------------------------------------
 
-void bootstrap_tree(Program& program, std::string& phylip_name, std::string& malvorn_name) {
+bool bootstrap_tree(Program& program, std::string& phylip_name, std::string& malvorn_name) {
     Settings& s = program.settings;
     SequenceStore& store = program.store;
     Console& console = program.console;
     if (store.empty) {
         console.error("You must load an alignment first");
-        return;
+        return false;
     }
     if (store.nseqs <= 3) {
         console.error("Alignment has only %d sequences", store.nseqs);
-        return;
+        return false;
     }
     if (!s.output_tree_malvorn && !s.output_tree_phylip) {
         console.error("You must select either malvorn or phylip tree output format");
-        return;
+        return false;
     }
 
     FilePtr report, phylip;
     if (s.output_tree_malvorn) {
         report = open_tree_output(program, malvorn_name, "\nEnter name for bootstrap output file  ",
                                   "njb");
-        if (!report) return;
+        if (!report) return false;
     }
     if (s.output_tree_phylip) {
         phylip = open_tree_output(program, phylip_name, "\nEnter name for bootstrap output file  ",
                                   "phb");
-        if (!phylip) return;
+        if (!phylip) return false;
     }
 
     const int n = store.nseqs;
@@ -330,12 +337,14 @@ void bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
     if (phylip)
         print_phylip_tree(full, phylip.get(), labels_for(store, s.bootstrap_format, &boot_totals));
 
+    bool written = true;
     if (report)
-        close_and_announce(console, report, malvorn_name,
-                           "Bootstrap output file completed       [%s]");
+        written &= close_and_announce(console, report, malvorn_name,
+                                      "Bootstrap output file completed       [%s]");
     if (phylip)
-        close_and_announce(console, phylip, phylip_name,
-                           "Bootstrap output file completed       [%s]");
+        written &= close_and_announce(console, phylip, phylip_name,
+                                      "Bootstrap output file completed       [%s]");
+    return written;
 }
 
 } // namespace malvorn

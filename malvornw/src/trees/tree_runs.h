@@ -10,11 +10,13 @@
 namespace malvorn {
 
 // Builds the NJ tree of the loaded alignment and writes the selected tree outputs ("ph", "nj",
-// "dst"). Empty name buffers are proposed from the input file's name.
-void phylogenetic_tree(Program& program, std::string& phylip_name, std::string& malvorn_name,
+// "dst"). Empty name buffers are proposed from the input file's name. False when the run was
+// refused or an output could not be opened or written (reported).
+bool phylogenetic_tree(Program& program, std::string& phylip_name, std::string& malvorn_name,
                        std::string& dist_name);
 
 // Bootstraps the NJ tree (boot_ntrials trials, seed boot_ran_seed) and writes "phb" / "njb".
-void bootstrap_tree(Program& program, std::string& phylip_name, std::string& malvorn_name);
+// False when the run was refused or an output could not be opened or written (reported).
+bool bootstrap_tree(Program& program, std::string& phylip_name, std::string& malvorn_name);
 
 } // namespace malvorn

@@ -189,14 +189,14 @@ TEST_F(AlignRun, OutputOrderIsJoiningOrderUnlessInputOrderIsAsked) {
 }
 
 TEST_F(AlignRun, UsetreeRefusals) {
-    ASSERT_EQ(run("globins4.fa /usetree=missing.dnd"), 0);
+    ASSERT_EQ(run("globins4.fa /usetree=missing.dnd"), 1);
     EXPECT_NE(output_.find("\n\nERROR: Cannot open tree file [missing.dnd]\n\n"), std::string::npos)
         << output_;
     EXPECT_EQ(output_.find("Start of Multiple Alignment"), std::string::npos);
 
     std::ofstream(dir_ / "other.dnd")
         << "((HBB_HUMAN:0.1,HBA_HUMAN:0.1):0.1,MYG_PHYCA:0.2,OTHER:0.3);\n";
-    ASSERT_EQ(run("globins4.fa /usetree=other.dnd"), 0);
+    ASSERT_EQ(run("globins4.fa /usetree=other.dnd"), 1);
     EXPECT_NE(output_.find("\n\nERROR: tree not compatible with alignment:\nglb5_petma not "
                            "found\n\n"),
               std::string::npos)
@@ -212,7 +212,7 @@ TEST_F(AlignRun, FailedRunLeavesAnInputOfTheOutputNameAlone) {
     for (const char* args : {"seqs.aln /usetree=missing.dnd", "seqs.aln /usetree=other.dnd"}) {
         SCOPED_TRACE(args);
         std::ofstream(dir_ / "other.dnd") << "(HBB_HUMAN:0.1,HBA_HUMAN:0.2);\n";
-        ASSERT_EQ(run(args), 0);
+        ASSERT_EQ(run(args), 1);
         EXPECT_NE(output_.find("\n\nERROR: "), std::string::npos) << output_;
         EXPECT_EQ(file("seqs.aln"), input);
     }

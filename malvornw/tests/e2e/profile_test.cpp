@@ -151,7 +151,7 @@ TEST_F(ProfileRun, GivenTreesAreReadNotMade) {
     // message and writes nothing, and the profile file, which the result would have
     // replaced, is left as it was.
     put("a.aln", fixture_text("a.aln"));
-    ASSERT_EQ(run_line("/profile1=a.aln /profile2=b.aln /usetree1=u2.dnd /usetree2=u2.dnd"), 0);
+    ASSERT_EQ(run_line("/profile1=a.aln /profile2=b.aln /usetree1=u2.dnd /usetree2=u2.dnd"), 1);
     EXPECT_TRUE(has("tree not compatible with alignment")) << output_;
     EXPECT_FALSE(has("Alignment file created"));
     EXPECT_EQ(file("a.aln"), fixture_text("a.aln"));
@@ -182,7 +182,7 @@ TEST_F(ProfileRun, SequencesAreAddedOneByOneAlongANewTree) {
 }
 
 TEST_F(ProfileRun, SequencesWithAnUnreadableTreeWriteNothing) {
-    ASSERT_EQ(run_line("/profile1=a.aln /profile2=three.fa /sequences /usetree=missing.dnd"), 0);
+    ASSERT_EQ(run_line("/profile1=a.aln /profile2=three.fa /sequences /usetree=missing.dnd"), 1);
     EXPECT_TRUE(has("\n\nERROR: cannot open missing.dnd")) << output_;
     EXPECT_FALSE(has("Alignment file created"));
     EXPECT_FALSE(fs::exists(dir_ / "three.aln"));

@@ -114,7 +114,7 @@ TEST_F(TreeRunsCommandLine, TreeAndBootstrapFilesAndTheirAnnouncements) {
 
 TEST_F(TreeRunsCommandLine, GuideTreeThatCannotBeWrittenIsReported) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    ASSERT_EQ(run({"aln.aln", "/newtree=/dev/full"}), 0) << output_;
+    ASSERT_EQ(run({"aln.aln", "/newtree=/dev/full"}), 1) << output_;
     EXPECT_TRUE(ends_with(output_, "\n\nERROR: Cannot write output file [/dev/full]\n\n\n"))
         << output_;
     ASSERT_EQ(run({"aln.aln", "/newtree=given.dnd"}), 0) << output_;

@@ -237,7 +237,8 @@ TEST(SetOptionalParam, AppliesEachOption) {
         {{"/hgapresidues=1abc"}, false, [](S s) { return s.hyd_residues.empty(); }, ""},
         {{"/hgapresidues="}, false, [](S s) { return s.hyd_residues == "GPSNDQEKR"; }, ""},
         // Names.
-        {{"/outfile=Out.ALN"}, false, [](S s) { return s.outfile_name == "out.aln"; }, ""},
+        // An output name keeps the case typed.
+        {{"/outfile=Out.ALN"}, false, [](S s) { return s.outfile_name == "Out.ALN"; }, ""},
         {{"/matrix=BLOSUM", "/pwmatrix=id"},
          false,
          [](S s) {

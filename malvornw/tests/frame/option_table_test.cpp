@@ -85,42 +85,42 @@ TEST(CheckParam, LeadingFileNameIsLowerCasedAndTakesNoPartInMatching) {
     EXPECT_TRUE(p.cl.leading_file);
     EXPECT_EQ(p.cl.seqname, "seqs.pir");
     EXPECT_EQ(p.cl.typed_seqname, "SEQS.PIR");
-    EXPECT_EQ(p.cl.set.setalign, 1);
+    EXPECT_EQ(p.cl.position(OptionIndex::setalign), 1);
 }
 
 struct SplitCase {
     std::vector<std::string> args;
-    int OptionIndices::*index;
+    OptionIndex index;
     int position;
     const char* value; // nullptr: no value
 };
 
 TEST(CheckParam, SplitsWordsAndValues) {
-    using I = OptionIndices;
+    using I = OptionIndex;
     const SplitCase cases[] = {
-        {{"/align"}, &I::setalign, 0, nullptr},
-        {{"x.pir", "-align"}, &I::setalign, 1, nullptr}, // any first character is dropped
-        {{"x.pir", "xalign"}, &I::setalign, 1, nullptr},
-        {{"/Type=DNA"}, &I::settype, 0, "dna"},               // "=" lower-cases word and value
-        {{"/infile=SEQS.PIR"}, &I::setinfile, 0, "SEQS.PIR"}, // file option: value as typed
-        {{"/usetree=My.Dnd"}, &I::setusetree, 0, "My.Dnd"},   // verb option: value as typed
-        {{"/outfile=OUT.ALN"}, &I::setoutfile, 0, "out.aln"}, // parameter option: lower case
-        {{"/matrix=BLOSUM"}, &I::setmatrix, 0, "blosum"},
-        {{"/gapopen=5", "/gapopen=7"}, &I::setgapopen, 1, "7"}, // the later one counts
-        {{"/check"}, &I::sethelp, 0, nullptr},                  // /check shares /help's variable
-        {{"/bootstrap=abc"}, &I::setbootstrap, 0, "abc"},
-        {{"/align=whatever"}, &I::setalign, 0, "whatever"}, // kind 0 accepts a value
-        {{"/gapopen="}, &I::setgapopen, 0, ""},             // empty value is a value
-        {{"/hgapresidues=a=b"}, &I::sethgapres, 0, "a=b"},  // the first "=" splits
-        {{"/align\x01junk"}, &I::setalign, 0, nullptr},     // unprintable ends the word
-        {{"/gapopen=1\x7f"}, &I::setgapopen, 0, "1"},
+        {{"/align"}, I::setalign, 0, nullptr},
+        {{"x.pir", "-align"}, I::setalign, 1, nullptr}, // any first character is dropped
+        {{"x.pir", "xalign"}, I::setalign, 1, nullptr},
+        {{"/Type=DNA"}, I::settype, 0, "dna"},               // "=" lower-cases word and value
+        {{"/infile=SEQS.PIR"}, I::setinfile, 0, "SEQS.PIR"}, // file option: value as typed
+        {{"/usetree=My.Dnd"}, I::setusetree, 0, "My.Dnd"},   // verb option: value as typed
+        {{"/outfile=OUT.ALN"}, I::setoutfile, 0, "out.aln"}, // parameter option: lower case
+        {{"/matrix=BLOSUM"}, I::setmatrix, 0, "blosum"},
+        {{"/gapopen=5", "/gapopen=7"}, I::setgapopen, 1, "7"}, // the later one counts
+        {{"/check"}, I::sethelp, 0, nullptr},                  // /check shares /help's variable
+        {{"/bootstrap=abc"}, I::setbootstrap, 0, "abc"},
+        {{"/align=whatever"}, I::setalign, 0, "whatever"}, // kind 0 accepts a value
+        {{"/gapopen="}, I::setgapopen, 0, ""},             // empty value is a value
+        {{"/hgapresidues=a=b"}, I::sethgapres, 0, "a=b"},  // the first "=" splits
+        {{"/align\x01junk"}, I::setalign, 0, nullptr},     // unprintable ends the word
+        {{"/gapopen=1\x7f"}, I::setgapopen, 0, "1"},
     };
     for (const SplitCase& c : cases) {
         Parsed p = parse(c.args);
         const std::string label = c.args.back();
         ASSERT_EQ(p.exit_status, -1) << label << ": " << p.out;
         EXPECT_EQ(p.result, static_cast<int>(c.args.size())) << label;
-        EXPECT_EQ(p.cl.set.*c.index, c.position) << label;
+        EXPECT_EQ(p.cl.position(c.index), c.position) << label;
         const std::string* v = p.cl.value(c.index);
         if (c.value == nullptr)
             EXPECT_EQ(v, nullptr) << label;
@@ -133,9 +133,9 @@ TEST(CheckParam, SplitsWordsAndValues) {
 
 TEST(CheckParam, TypedValueKeepsTheCaseOfParameterValues) {
     Parsed p = parse({"/matrix=MyMatrix"});
-    ASSERT_NE(p.cl.typed_value(&OptionIndices::setmatrix), nullptr);
-    EXPECT_EQ(*p.cl.typed_value(&OptionIndices::setmatrix), "MyMatrix");
-    EXPECT_EQ(*p.cl.value(&OptionIndices::setmatrix), "mymatrix");
+    ASSERT_NE(p.cl.typed_value(OptionIndex::setmatrix), nullptr);
+    EXPECT_EQ(*p.cl.typed_value(OptionIndex::setmatrix), "MyMatrix");
+    EXPECT_EQ(*p.cl.value(OptionIndex::setmatrix), "mymatrix");
 }
 
 struct FailCase {
@@ -170,7 +170,7 @@ TEST(CheckParam, DashAlignFirstIsTheSequenceFile) {
     EXPECT_EQ(p.exit_status, -1);
     EXPECT_TRUE(p.cl.leading_file);
     EXPECT_EQ(p.cl.seqname, "-align");
-    EXPECT_EQ(p.cl.set.setalign, -1);
+    EXPECT_EQ(p.cl.position(OptionIndex::setalign), -1);
 }
 
 TEST(CheckParam, AcceptsNamesAtTheirLimits) {
