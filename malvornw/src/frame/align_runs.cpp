@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "frame/run_common.h"
-#include "state/residue_codes.h"
-#include "state/text_utils.h"
 #include "multiple/malign.h"
 #include "output/alignment_output.h"
 #include "output/parameter_output.h"
+#include "state/residue_codes.h"
+#include "state/text_utils.h"
 #include "trees/guide_tree.h"
 
 namespace malvorn {
@@ -89,7 +89,8 @@ bool align(Program& program, std::string& phylip_name) {
     }
 
     if (malign(program, phylip_name) <= 0) return false;
-    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
+        return false;
     return finish_alignment_run(program, {&phylip_name});
 }
 
@@ -131,7 +132,8 @@ bool get_tree(Program& program, std::string& phylip_name) {
     if (s.save_parameters) create_parameter_output(program);
 
     if (malign(program, phylip_name) <= 0) return false;
-    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path)) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
+        return false;
     return finish_alignment_run(program, {&phylip_name});
 }
 

@@ -188,16 +188,14 @@ void check_actions(Program& program, const CommandLine& cl, Actions& act) {
         act.new_tree = true;
     }
     const SequenceStore& st = program.store;
-    profile_tree_option(program, cl, I::setusetree1, st.profile1_empty,
-                        "Invalid option /usetree1.", s.p1_tree_name, s.use_tree1_file,
-                        &act.use_tree);
-    profile_tree_option(program, cl, I::setnewtree1, st.profile1_empty,
-                        "Invalid option /newtree1.", s.p1_tree_name, s.new_tree1_file, nullptr);
-    profile_tree_option(program, cl, I::setusetree2, st.profile2_empty,
-                        "Invalid option /usetree2.", s.p2_tree_name, s.use_tree2_file,
-                        &act.use_tree);
-    profile_tree_option(program, cl, I::setnewtree2, st.profile2_empty,
-                        "Invalid option /newtree2.", s.p2_tree_name, s.new_tree2_file, nullptr);
+    profile_tree_option(program, cl, I::setusetree1, st.profile1_empty, "Invalid option /usetree1.",
+                        s.p1_tree_name, s.use_tree1_file, &act.use_tree);
+    profile_tree_option(program, cl, I::setnewtree1, st.profile1_empty, "Invalid option /newtree1.",
+                        s.p1_tree_name, s.new_tree1_file, nullptr);
+    profile_tree_option(program, cl, I::setusetree2, st.profile2_empty, "Invalid option /usetree2.",
+                        s.p2_tree_name, s.use_tree2_file, &act.use_tree);
+    profile_tree_option(program, cl, I::setnewtree2, st.profile2_empty, "Invalid option /newtree2.",
+                        s.p2_tree_name, s.new_tree2_file, nullptr);
 }
 
 // Exactly one action, the first that applies. True when it completed.
@@ -237,9 +235,8 @@ std::vector<std::string> help_flags_as_options(const std::vector<std::string>& a
 
 void set_optional_param(Program& program, const CommandLine& cl) {
     OptionTarget target{program.settings, program.user_matrices, program.console,
-                        [&program](const std::string& lower, const std::string& typed,
-                                   bool series, PackedTable& table, CrossReference& xref,
-                                   std::string& file) {
+                        [&program](const std::string& lower, const std::string& typed, bool series,
+                                   PackedTable& table, CrossReference& xref, std::string& file) {
                             file = file_to_open(lower, typed);
                             return series ? user_mat_series(program, file, table, xref)
                                           : user_mat(program, file, table, xref);

@@ -31,10 +31,10 @@ namespace malvorn {
 void parse_params(Program& program, const std::vector<std::string>& args, bool flag);
 
 // Applies the options of cmd_line_para given in `cl` (all but /type) to program.settings, in
-// the fixed order of application (application_order), each through its record's apply. Prints the "Bad option ..." and "Unknown ..." messages of
-// malformed values and "\ntemp = %d; seed = %u;\n" for /seed. Non-built-in matrix names are
-// read as user matrix files (into program.user_matrices); an unreadable one ends the program
-// with status 1.
+// the fixed order of application (application_order), each through its record's apply. Prints the
+// "Bad option ..." and "Unknown ..." messages of malformed values and "\ntemp = %d; seed = %u;\n"
+// for /seed. Non-built-in matrix names are read as user matrix files (into program.user_matrices);
+// an unreadable one ends the program with status 1.
 void set_optional_param(Program& program, const CommandLine& cl);
 
 // The name under which a file named on the command line is opened for reading. The command

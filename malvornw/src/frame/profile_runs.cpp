@@ -14,16 +14,16 @@
 
 #include "frame/align_runs.h"
 #include "frame/run_common.h"
-#include "state/file_handle.h"
-#include "state/residue_codes.h"
-#include "state/string_format.h"
-#include "state/text_utils.h"
 #include "input/readseqs.h"
 #include "input/structure_masks.h"
 #include "multiple/malign.h"
 #include "multiple/profile_align.h"
 #include "output/alignment_output.h"
 #include "output/parameter_output.h"
+#include "state/file_handle.h"
+#include "state/residue_codes.h"
+#include "state/string_format.h"
+#include "state/text_utils.h"
 #include "trees/guide_tree.h"
 
 namespace malvorn {
@@ -232,8 +232,10 @@ bool open_profile_output(Program& program, const std::string& path) {
     const OutputState& o = program.output;
     const SequenceStore& store = program.store;
     const std::pair<const FilePtr*, const std::string*> outputs[] = {
-        {&o.malvorn_outfile, &o.malvorn_outname}, {&o.gcg_outfile, &o.gcg_outname},
-        {&o.nbrf_outfile, &o.nbrf_outname},       {&o.phylip_outfile, &o.phylip_outname},
+        {&o.malvorn_outfile, &o.malvorn_outname},
+        {&o.gcg_outfile, &o.gcg_outname},
+        {&o.nbrf_outfile, &o.nbrf_outname},
+        {&o.phylip_outfile, &o.phylip_outname},
         {&o.gde_outfile, &o.gde_outname}};
     for (const auto& [file, name] : outputs) {
         if (!*file) continue;

@@ -5,8 +5,8 @@
 
 #include "frame/align_runs.h"
 #include "frame/run_common.h"
-#include "state/text_utils.h"
 #include "output/parameter_output.h"
+#include "state/text_utils.h"
 #include "trees/guide_tree.h"
 
 namespace malvorn {

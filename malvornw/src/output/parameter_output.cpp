@@ -65,8 +65,8 @@ void create_parameter_output(Program& program) {
     // (with the matrix for protein).
     if (s.quick_pairalign) {
         flag_line(out, I::setquicktree);
-        for (OptionIndex index : {I::setktuple, I::setwindow, I::setpairgap, I::settopdiags,
-                                  I::setscore})
+        for (OptionIndex index :
+             {I::setktuple, I::setwindow, I::setpairgap, I::settopdiags, I::setscore})
             value_line(out, index, s);
     } else {
         if (!s.dnaflag) value_line(out, I::setpwmatrix, s);

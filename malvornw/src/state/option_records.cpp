@@ -123,8 +123,9 @@ template <bool Settings::*M, bool Value> std::string show_switch(S s) {
 }
 
 std::string_view chosen(std::span<const std::string_view> allowed, int k) {
-    return k >= 0 && static_cast<std::size_t>(k) < allowed.size() ? allowed[static_cast<std::size_t>(k)]
-                                                                   : std::string_view{};
+    return k >= 0 && static_cast<std::size_t>(k) < allowed.size()
+               ? allowed[static_cast<std::size_t>(k)]
+               : std::string_view{};
 }
 
 // A matrix option: a built-in name (exact, lower case) sets the number and the name; any other
@@ -140,21 +141,33 @@ struct MatrixTarget {
     bool series;
 };
 
-constexpr MatrixTarget pw_matrix{&Settings::pw_matnum,      &Settings::pw_mtrxname,
-                                 &Settings::pw_usermtrxname, &UserMatrices::pw_usermat,
-                                 &UserMatrices::pw_aa_xref,  protein_matrices,
+constexpr MatrixTarget pw_matrix{&Settings::pw_matnum,
+                                 &Settings::pw_mtrxname,
+                                 &Settings::pw_usermtrxname,
+                                 &UserMatrices::pw_usermat,
+                                 &UserMatrices::pw_aa_xref,
+                                 protein_matrices,
                                  false};
-constexpr MatrixTarget matrix{&Settings::matnum,       &Settings::mtrxname,
-                              &Settings::usermtrxname, &UserMatrices::usermat,
-                              &UserMatrices::aa_xref,  protein_matrices,
+constexpr MatrixTarget matrix{&Settings::matnum,
+                              &Settings::mtrxname,
+                              &Settings::usermtrxname,
+                              &UserMatrices::usermat,
+                              &UserMatrices::aa_xref,
+                              protein_matrices,
                               true};
-constexpr MatrixTarget pw_dna_matrix{&Settings::pw_dnamatnum,      &Settings::pw_dnamtrxname,
-                                     &Settings::pw_dnausermtrxname, &UserMatrices::pw_userdnamat,
-                                     &UserMatrices::pw_dna_xref,    dna_matrices,
+constexpr MatrixTarget pw_dna_matrix{&Settings::pw_dnamatnum,
+                                     &Settings::pw_dnamtrxname,
+                                     &Settings::pw_dnausermtrxname,
+                                     &UserMatrices::pw_userdnamat,
+                                     &UserMatrices::pw_dna_xref,
+                                     dna_matrices,
                                      false};
-constexpr MatrixTarget dna_matrix{&Settings::dnamatnum,       &Settings::dnamtrxname,
-                                  &Settings::dnausermtrxname, &UserMatrices::userdnamat,
-                                  &UserMatrices::dna_xref,    dna_matrices,
+constexpr MatrixTarget dna_matrix{&Settings::dnamatnum,
+                                  &Settings::dnamtrxname,
+                                  &Settings::dnausermtrxname,
+                                  &UserMatrices::userdnamat,
+                                  &UserMatrices::dna_xref,
+                                  dna_matrices,
                                   false};
 
 template <const MatrixTarget& M> void set_matrix(T& t, A a) {
@@ -167,8 +180,7 @@ template <const MatrixTarget& M> void set_matrix(T& t, A a) {
         }
     }
     std::string file;
-    if (!t.read_matrix(*a.value, *a.typed, M.series, t.matrices.*M.table, t.matrices.*M.xref,
-                       file))
+    if (!t.read_matrix(*a.value, *a.typed, M.series, t.matrices.*M.table, t.matrices.*M.xref, file))
         exit_program(1);
     s.*M.name = file;
     s.*M.user_name = file;
@@ -204,9 +216,8 @@ std::string show_seed(S s) {
 }
 
 // The format flags of /output in the order of its allowed values.
-constexpr std::array<bool Settings::*, 4> output_flags{&Settings::output_gcg, &Settings::output_gde,
-                                                       &Settings::output_nbrf,
-                                                       &Settings::output_phylip};
+constexpr std::array<bool Settings::*, 4> output_flags{
+    &Settings::output_gcg, &Settings::output_gde, &Settings::output_nbrf, &Settings::output_phylip};
 
 void set_output(T& t, A a) {
     const int k = read_choice(t, a, "\nUnknown OUTPUT type: %s\n");
@@ -357,6 +368,8 @@ constexpr OptionRange from_1{1, no_limit};
 constexpr OptionRange penalty_1_9{1, 9};
 constexpr OptionRange end_0_3{0, 3};
 
+// One record per line (clang-format would spread them over seven).
+// clang-format off
 const OptionEntry file_table[] = {
     {"infile", I::setinfile, K::file_name, {}, any_value, nullptr, nullptr},
     {"profile1", I::setprofile1, K::file_name, {}, any_value, nullptr, nullptr},
@@ -487,12 +500,15 @@ const OptionIndex order[] = {
     I::setstrandendin, I::setstrandendout,
 };
 
+// clang-format on
+
 // The record of each index variable, built once from the tables (the first record wins, so
 // sethelp is /help's).
 std::array<const OptionEntry*, option_index_count> build_index() {
     std::array<const OptionEntry*, option_index_count> by_index{};
-    for (auto table : {std::span<const OptionEntry>(file_table), std::span<const OptionEntry>(verb_table),
-                       std::span<const OptionEntry>(para_table)})
+    for (auto table :
+         {std::span<const OptionEntry>(file_table), std::span<const OptionEntry>(verb_table),
+          std::span<const OptionEntry>(para_table)})
         for (const OptionEntry& e : table)
             if (by_index[static_cast<std::size_t>(e.index)] == nullptr)
                 by_index[static_cast<std::size_t>(e.index)] = &e;

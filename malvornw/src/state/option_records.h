@@ -41,6 +41,7 @@ enum class OptionKind {
 // One index variable per option, named "set" plus the option (/help and /check share sethelp).
 // The command line keeps, per index variable, the position of the argument that named the
 // option, or -1 when it was not given.
+// clang-format off
 enum class OptionIndex {
     // File options
     setinfile, setprofile1, setprofile2,
@@ -57,6 +58,7 @@ enum class OptionIndex {
     setterminalgap, sethelixendin, sethelixendout, setstrandendin, setstrandendout,
     count
 };
+// clang-format on
 inline constexpr std::size_t option_index_count = static_cast<std::size_t>(OptionIndex::count);
 
 // ---------------------------------------------------------------------------------------------
@@ -111,8 +113,8 @@ struct OptionEntry {
     OptionKind kind;                           // what follows the "="
     std::span<const std::string_view> allowed; // kind choice: the allowed values, index from 0
     OptionRange range;                         // kinds integer and real: the values accepted
-    OptionApply apply;      // changes the settings (parameter options but /type), else nullptr
-    OptionCurrent current;  // the value in force, nullptr where no setting holds it
+    OptionApply apply;     // changes the settings (parameter options but /type), else nullptr
+    OptionCurrent current; // the value in force, nullptr where no setting holds it
 };
 
 // The three option tables, each in listing order.
