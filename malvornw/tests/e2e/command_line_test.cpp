@@ -179,4 +179,191 @@ TEST_F(CommandLineRun, ProfileOptionsNeedTheirProfiles) {
         contains(output_, "\n\nERROR: Cannot align sequences.  No tree file specified\n\n"));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Exit status of a batch run: 1 whenever the action stopped after an error
+// ---------------------------------------------------------------------------------------------
+
+class BatchStatus : public CommandLineRun {
+  protected:
+    // Copies a fixture of another test folder into the directory.
+    void copy_from(const char* folder, const char* name) const {
+        fs::copy_file(fs::path(MALVORN_FIXTURES) / folder / name, dir_ / name,
+                      fs::copy_options::overwrite_existing);
+    }
+    void SetUp() override {
+        CommandLineRun::SetUp();
+        copy_from("tree_runs", "aln.aln"); // nine aligned sequences
+        copy_from("profile", "a.aln");     // two profiles of two sequences each
+        copy_from("profile", "b.aln");
+        copy_fixture("three.pir");
+        put("other.dnd", "(x:0.1,y:0.2);\n"); // names none of the sequences
+    }
+};
+
+TEST_F(BatchStatus, EveryRunThatStopsAfterAnErrorEndsWithOne) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* in_the_way; // a directory made under the name of an output ("" none)
+        std::string error;      // the last message, printed as an error
+    };
+    const Case cases[] = {
+        // Guide trees supplied by the user.
+        {{"aln.aln", "/usetree=missing.dnd"}, "", "Cannot open tree file [missing.dnd]"},
+        {{"aln.aln", "/usetree=other.dnd"},
+         "",
+         "tree not compatible with alignment\n(9 sequences in alignment and 2 in tree"},
+        {{"/profile1=a.aln", "/profile2=b.aln", "/usetree1=missing.dnd"},
+         "",
+         "cannot open missing.dnd"},
+        {{"/profile1=a.aln", "/profile2=three.pir", "/sequences", "/usetree=missing.dnd"},
+         "",
+         "cannot open missing.dnd"},
+        // Tree runs refused for too few sequences, or without their output.
+        {{"three.pir", "/bootstrap"}, "", "Alignment has only 3 sequences"},
+        {{"aln.aln", "/tree"}, "aln.ph", "Cannot open output file [aln.ph]"},
+        {{"aln.aln", "/bootstrap=10"}, "aln.phb", "Cannot open output file [aln.phb]"},
+        // Outputs that cannot be opened or written.
+        {{"aln.aln", "/newtree=/dev/full"}, "", "Cannot write output file [/dev/full]"},
+        {{"aln.aln", "/newtree=nodir/t.dnd"}, "", "Cannot open output file [nodir/t.dnd]"},
+        {{"aln.aln", "/align", "/newtree=nodir/t.dnd"},
+         "",
+         "Cannot open output file [nodir/t.dnd]"},
+        {{"aln.aln", "/outfile=/dev/full"}, "", "Cannot write output file [/dev/full]"},
+        {{"aln.aln", "/outfile=nodir/x.aln"}, "", "Cannot open output file [nodir/x.aln]"},
+        {{"aln.aln", "/convert", "/outfile=/dev/full"},
+         "",
+         "Cannot write output file [/dev/full]"},
+        {{"/profile1=a.aln", "/profile2=b.aln", "/newtree1=nodir/t.dnd"},
+         "",
+         "Cannot open output file [nodir/t.dnd]"},
+        {{"/profile1=a.aln", "/profile2=b.aln", "/outfile=nodir/x.aln"},
+         "",
+         "Cannot open output file [nodir/x.aln]"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += a + " ";
+        SCOPED_TRACE(label);
+        if (*c.in_the_way != '\0') fs::create_directory(dir_ / c.in_the_way);
+        EXPECT_EQ(run(c.args), 1);
+        // The error, then the line feed that ends every batch run.
+        EXPECT_TRUE(ends_with(output_, "\n\nERROR: " + c.error + "\n\n\n")) << output_;
+        if (*c.in_the_way != '\0') fs::remove(dir_ / c.in_the_way);
+    }
+}
+
+TEST_F(BatchStatus, ProfilesThatDoNotLoadEndWithOne) {
+    EXPECT_EQ(run({"/profile1=missing.aln"}), 1);
+    EXPECT_TRUE(ends_with(output_, "\n\nERROR: Could not open sequence file missing.aln\n\n"))
+        << output_;
+    EXPECT_EQ(run({"/profile1=a.aln", "/profile2=missing.aln"}), 1);
+    EXPECT_TRUE(ends_with(output_, "\n\nERROR: No sequences read from profile 2\n\n")) << output_;
+}
+
+TEST_F(BatchStatus, CompletedRunsEndWithZero) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"aln.aln", "/tree"},
+             {"aln.aln", "/newtree=given.dnd"},
+             {"/profile1=a.aln", "/profile2=b.aln", "/newtree1=t1.dnd"}, // trees only
+             {"three.pir", "/convert"}}) {
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(run(args), 0) << output_;
+        EXPECT_FALSE(contains(output_, "ERROR")) << output_;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// File names as typed on Linux
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(CommandLineRun, AbsolutePathFirstIsTheSequenceFile) {
+    copy_fixture("three.pir", "seqs.pir");
+    const std::string path = (dir_ / "seqs.pir").string();
+    ASSERT_EQ(path[0], '/');
+    EXPECT_EQ(run({path, "/convert"}), 0) << output_;
+    EXPECT_TRUE(contains(output_, three_listed)) << output_;
+    EXPECT_TRUE(fs::exists(dir_ / "seqs.aln"));
+    // An option keeps its meaning first even where it names a file; a "/" word that is no
+    // option and names no file is still refused.
+    EXPECT_EQ(run({"/options"}), 1);
+    EXPECT_TRUE(contains(output_, "malvornw option list:-\n"));
+    EXPECT_EQ(run({(dir_ / "none.pir").string(), "/convert"}), 1);
+    EXPECT_TRUE(contains(output_, "Error: unknown option /"));
+}
+
+TEST_F(CommandLineRun, OutputNamesKeepTheCaseTyped) {
+    copy_fixture("three.pir", "seqs.pir");
+    fs::create_directory(dir_ / "OutDir");
+    struct Case {
+        std::vector<std::string> args;
+        const char* written;
+    };
+    const Case cases[] = {
+        {{"seqs.pir", "/convert", "/outfile=Res.aln"}, "Res.aln"},
+        {{"seqs.pir", "/convert", "/outfile=OutDir/Res.ALN"}, "OutDir/Res.ALN"},
+        {{"seqs.pir", "/newtree=Guide.DND"}, "Guide.DND"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(run(c.args), 0) << output_;
+        EXPECT_TRUE(fs::exists(dir_ / c.written));
+        EXPECT_TRUE(contains(output_, std::string("[") + c.written + "]")) << output_;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "res.aln"));
+    EXPECT_FALSE(fs::exists(dir_ / "outdir"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A profile run that replaces a profile file
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(BatchStatus, ReplacingAProfileFileIsToldOnStandardError) {
+    const std::string warning = "Output file name is the same as input file.\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char* replaced; // the profile file written over ("" none)
+    };
+    const Case cases[] = {
+        {{"/profile1=a.aln", "/profile2=b.aln"}, "a.aln"}, // named after profile 1
+        {{"/profile1=a.aln", "/profile2=b.aln", "/outfile=b.aln"}, "b.aln"},
+        {{"/profile1=a.aln", "/profile2=b.aln", "/outfile=c.aln"}, ""},
+        {{"/profile1=a.aln", "/profile2=b.aln", "/output=gcg"}, ""}, // writes a.msf
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        copy_from("profile", "a.aln");
+        copy_from("profile", "b.aln");
+        const std::string before = *c.replaced ? file(c.replaced) : "";
+        EXPECT_EQ(run(c.args), 0) << output_;
+        EXPECT_EQ(errors_.find(warning) != std::string::npos, *c.replaced != '\0') << errors_;
+        // Standard output holds no warning, and the file is written all the same.
+        EXPECT_FALSE(contains(output_, "same as input")) << output_;
+        if (*c.replaced) EXPECT_NE(file(c.replaced), before);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help and version flags
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(CommandLineRun, DashHelpFlagsShowWhatHelpShows) {
+    copy_fixture("thirty_lines.hlp", "malvornw.hlp");
+    ASSERT_EQ(run({"/help"}), 1);
+    const std::string help = output_;
+    for (const char* flag : {"-h", "-help", "--help"}) {
+        SCOPED_TRACE(flag);
+        EXPECT_EQ(run({flag}), 1);
+        EXPECT_EQ(output_, help);
+    }
+    // Not alone, -h is the name of the sequence file, as any first argument without "/".
+    EXPECT_EQ(run({"-h", "/align"}), 1);
+    EXPECT_TRUE(contains(output_, "Could not open sequence file -h")) << output_;
+}
+
+TEST_F(CommandLineRun, VersionPrintsTheNameAndVersionOnly) {
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(output_, "MALVORN W (1.8)\n");
+    EXPECT_EQ(run({"--version", "/align"}), 1); // not alone: the sequence file
+}
+
 } // namespace

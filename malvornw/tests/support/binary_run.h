@@ -61,19 +61,21 @@ class BinaryRun : public testing::Test {
     }
 
     // Runs the program in the directory with exactly these arguments (no shell), standard input
-    // empty and standard error discarded; keeps standard output in output_ and returns the exit
+    // empty; keeps standard output in output_ and standard error in errors_ and returns the exit
     // status (-1 when the program did not exit normally).
     int run(const std::vector<std::string>& args) {
         const fs::path out = dir_ / ".stdout";
+        const fs::path err = dir_ / ".stderr";
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir_.c_str()) != 0) _exit(127);
             const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int efd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int nul = open("/dev/null", O_RDWR);
-            if (fd < 0 || nul < 0) _exit(127);
+            if (fd < 0 || efd < 0 || nul < 0) _exit(127);
             dup2(fd, 1);
             dup2(nul, 0);
-            dup2(nul, 2);
+            dup2(efd, 2);
             std::string bin = MALVORNW_BIN;
             std::vector<std::string> copy = args;
             std::vector<char*> argv{bin.data()};
@@ -85,7 +87,9 @@ class BinaryRun : public testing::Test {
         int status = 0;
         waitpid(pid, &status, 0);
         output_ = read_file(out);
+        errors_ = read_file(err);
         fs::remove(out);
+        fs::remove(err);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -102,6 +106,7 @@ class BinaryRun : public testing::Test {
     std::string folder_;
     fs::path dir_;
     std::string output_;
+    std::string errors_;
 };
 
 } // namespace malvorn::test
