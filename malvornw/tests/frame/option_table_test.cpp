@@ -2,12 +2,17 @@
 // arguments, and the option listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/option_table.h"
 #include "state/program_exit.h"
+
+#include <unistd.h>
 
 namespace malvorn {
 namespace {
@@ -276,6 +281,133 @@ TEST(OptionListing, EveryLineInOrder) {
     EXPECT_EQ(cmd_line_file.size(), 3u);
     EXPECT_EQ(cmd_line_verb.size(), 16u);
     EXPECT_EQ(cmd_line_para.size(), 48u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The records
+// ---------------------------------------------------------------------------------------------
+
+TEST(OptionRecords, EveryParameterOptionButTypeIsAppliedOnceInOrder) {
+    std::vector<int> applied(option_index_count, 0);
+    for (OptionIndex index : application_order) ++applied[static_cast<std::size_t>(index)];
+    for (const OptionEntry& e : cmd_line_para) {
+        const int expected = e.index == OptionIndex::settype ? 0 : 1;
+        EXPECT_EQ(applied[static_cast<std::size_t>(e.index)], expected) << e.word;
+        EXPECT_EQ(e.apply != nullptr, expected == 1) << e.word;
+    }
+    // /ktuple comes before the values tested against it.
+    const auto at = [](OptionIndex i) {
+        return std::find(application_order.begin(), application_order.end(), i) -
+               application_order.begin();
+    };
+    for (OptionIndex later :
+         {OptionIndex::setwindow, OptionIndex::setpairgap, OptionIndex::settopdiags})
+        EXPECT_LT(at(OptionIndex::setktuple), at(later));
+}
+
+TEST(OptionRecords, EachIndexVariableHasItsRecord) {
+    for (auto table : {cmd_line_file, cmd_line_verb, cmd_line_para})
+        for (const OptionEntry& e : table)
+            if (e.word != "check") EXPECT_EQ(&option(e.index), &e) << e.word;
+    EXPECT_EQ(option(OptionIndex::sethelp).word, "help"); // /check shares it
+    EXPECT_EQ(find_option("check")->index, OptionIndex::sethelp);
+}
+
+struct CurrentCase {
+    OptionIndex index;
+    bool dna;
+    const char* shown;
+};
+
+// The values in force with the default settings, as a command line would give them.
+TEST(OptionRecords, CurrentValuesOfTheDefaults) {
+    using I = OptionIndex;
+    const CurrentCase cases[] = {
+        {I::settype, false, "protein"},      {I::settype, true, "dna"},
+        {I::setgapopen, false, "10.00"},     {I::setgapopen, true, "15.00"},
+        {I::setgapext, false, "0.20"},       {I::setgapext, true, "6.66"},
+        {I::setpwgapopen, false, "10.00"},   {I::setpwgapext, false, "0.10"},
+        {I::setktuple, false, "1"},          {I::setktuple, true, "2"},
+        {I::setwindow, false, "5"},          {I::setpairgap, true, "5"},
+        {I::settopdiags, true, "4"},         {I::setmaxdiv, false, "30"},
+        {I::setgapdist, false, "0"},         {I::setmatrix, false, "gonnet"},
+        {I::setdnamatrix, true, "iub"},      {I::setscore, false, "percent"},
+        {I::setoutput, false, ""},           {I::setoutputtree, false, "phylip"},
+        {I::setoutorder, false, "aligned"},  {I::setcase, false, "lower"},
+        {I::setseqno, false, "off"},         {I::setbootlabels, false, "branch"},
+        {I::setseed, false, "111"},          {I::settransweight, true, "0.50"},
+        {I::sethgapres, false, "GPSNDQEKR"}, {I::setsecstroutput, false, "structure"},
+        {I::sethelixgap, false, "4"},        {I::setterminalgap, false, "2"},
+        {I::setstrandendin, false, "1"},     {I::setuseendgaps, false, "on"},
+        {I::setnovgap, false, "off"},        {I::setnegative, false, "off"},
+        {I::setprofile, false, "on"},        {I::setsequences, false, "off"},
+        {I::setquicktree, false, "off"},
+    };
+    for (const CurrentCase& c : cases) {
+        Settings s;
+        s.dnaflag = c.dna;
+        const OptionEntry& e = option(c.index);
+        ASSERT_NE(e.current, nullptr) << e.word;
+        EXPECT_EQ(e.current(s), c.shown) << e.word << (c.dna ? " (DNA)" : " (protein)");
+    }
+}
+
+// Applying a record and reading its value back gives the value typed.
+TEST(OptionRecords, AppliedValuesReadBack) {
+    struct Case {
+        std::string arg;
+        bool dna;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/gapopen=5.5", false, "5.50"},
+        {"/gapopen=5.5", true, "5.50"},
+        {"/ktuple=2", false, "2"},
+        {"/output=ph", false, "phylip"},
+        {"/outorder=input", false, "input"},
+        {"/case=upper", false, "upper"},
+        {"/matrix=blosum", false, "blosum"},
+        {"/endgaps", false, "on"},
+        {"/outfile=Res.ALN", false, "Res.ALN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        Parsed p = parse({c.arg});
+        ASSERT_EQ(p.exit_status, -1) << p.out;
+        Settings s;
+        s.dnaflag = c.dna;
+        UserMatrices matrices;
+        StringReporter reporter;
+        OptionTarget target{s, matrices, reporter, nullptr};
+        const OptionEntry& e = *find_option(p.cl.params[0]);
+        e.apply(target, OptionArg{e, p.cl.value(e.index), p.cl.typed_value(e.index)});
+        EXPECT_EQ(e.current(s), c.shown);
+        EXPECT_EQ(reporter.text, "");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The leading file name given as an absolute path
+// ---------------------------------------------------------------------------------------------
+
+TEST(CheckParam, AbsolutePathOfAFileIsTheSequenceFile) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("malvorn_abs_" + std::to_string(getpid()) + ".pir"))
+                                 .string();
+    std::ofstream(path) << "x\n";
+    Parsed p = parse({path, "/align"});
+    EXPECT_EQ(p.exit_status, -1) << p.out;
+    EXPECT_TRUE(p.cl.leading_file);
+    EXPECT_EQ(p.cl.typed_seqname, path);
+    EXPECT_EQ(p.cl.position(OptionIndex::setalign), 1);
+    std::filesystem::remove(path);
+    // Without the file it is an unknown option again.
+    p = parse({path, "/align"});
+    EXPECT_EQ(p.exit_status, 1);
+    EXPECT_EQ(p.out.rfind("Error: unknown option /", 0), 0u) << p.out;
+    // A directory is no sequence file.
+    p = parse({std::filesystem::temp_directory_path().string()});
+    EXPECT_EQ(p.exit_status, 1);
 }
 
 } // namespace
