@@ -70,6 +70,8 @@ bool align(Program& program, std::string& phylip_name) {
     // are opened once there is an alignment to write, and a failed run leaves them alone.
     const std::string path = get_path(store.seqname);
     if (s.usemenu && !open_alignment_output(program, path)) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !alignment_outputs_usable(program, path))
+        return false;
 
     FilePtr tree_file;
     if (store.nseqs > 1) {
@@ -109,6 +111,8 @@ bool get_tree(Program& program, std::string& phylip_name) {
     // alignment to write.
     const std::string path = get_path(store.seqname);
     if (s.usemenu && !open_alignment_output(program, path)) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !alignment_outputs_usable(program, path))
+        return false;
     if (reset_requested(s)) reset_align(program);
 
     if (store.nseqs > 1) {

@@ -358,6 +358,9 @@ bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
     const bool trees_only = s.new_tree1_file || s.new_tree2_file;
     const std::string path = get_path(store.profile1_name);
     if (s.usemenu && !trees_only && !open_alignment_output(program, path)) return false;
+    if (!s.usemenu && !trees_only && opens_alignment_files(s) &&
+        !alignment_outputs_usable(program, path))
+        return false;
 
     if (reset_requested(s)) {
         reset_prf1(program);
@@ -430,6 +433,9 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
     // As for two profiles: with menus the names are asked now, otherwise the files are opened
     // once there is an alignment to write.
     if (s.usemenu && !s.new_tree_file && !open_alignment_output(program, path)) return false;
+    if (!s.usemenu && !s.new_tree_file && opens_alignment_files(s) &&
+        !alignment_outputs_usable(program, path))
+        return false;
 
     const int new_seq = store.new_seq = store.profile1_nseqs + 1;
     UseSs2Suspension use_ss2(s);

@@ -1,7 +1,12 @@
 // Steps shared by every alignment run: the pairwise step and opening the guide tree file.
 //
-// Contents: pairwise_step, open_guide_tree_file.
+// Contents: pairwise_step, open_guide_tree_file, output_directory_usable,
+// alignment_outputs_usable.
 #include "frame/run_common.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "output/alignment_output.h"
 #include "pairwise/fast_pairwise.h"
@@ -23,6 +28,26 @@ FilePtr open_guide_tree_file(Program& program, std::string& tree_name, const std
                              const char* prompt) {
     if (!tree_name.empty()) return open_explicit_file(program, tree_name);
     return open_output_file(program, prompt, base, tree_name, "dnd");
+}
+
+bool output_directory_usable(Program& program, const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(name).parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        program.console.error("Cannot open output file [%s]: no such directory", name.c_str());
+        return false;
+    }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) {
+        program.console.error("Cannot open output file [%s]: directory not writable", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool alignment_outputs_usable(Program& program, const std::string& path) {
+    const std::string& outfile = program.settings.outfile_name;
+    return output_directory_usable(program, outfile.empty() ? path : outfile);
 }
 
 } // namespace malvorn

@@ -27,11 +27,16 @@ bool make_tree(Program& program, std::string& phylip_name) {
         console.error("Less than 2 sequences in memory. Phylogenetic tree cannot be built.");
         return false;
     }
+    // Without menus the name is known now: a file that cannot be made is refused before the
+    // pairwise stage.
+    const std::string path = get_path(store.seqname);
+    if (!s.usemenu && !output_directory_usable(program, phylip_name.empty() ? path : phylip_name))
+        return false;
     if (s.save_parameters) create_parameter_output(program);
 
     pairwise_step(program, 0, store.nseqs, 0, store.nseqs);
 
-    FilePtr tree_file = open_guide_tree_file(program, phylip_name, get_path(store.seqname),
+    FilePtr tree_file = open_guide_tree_file(program, phylip_name, path,
                                              "\nEnter name for new GUIDE TREE           file  ");
     if (!tree_file) return false;
     const bool written = guide_tree(program, std::move(tree_file), 1, store.nseqs);

@@ -4,6 +4,9 @@
 
 #include "binary_run.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,21 +227,23 @@ TEST_F(BatchStatus, EveryRunThatStopsAfterAnErrorEndsWithOne) {
         {{"aln.aln", "/bootstrap=10"}, "aln.phb", "Cannot open output file [aln.phb]"},
         // Outputs that cannot be opened or written.
         {{"aln.aln", "/newtree=/dev/full"}, "", "Cannot write output file [/dev/full]"},
-        {{"aln.aln", "/newtree=nodir/t.dnd"}, "", "Cannot open output file [nodir/t.dnd]"},
+        {{"aln.aln", "/newtree=nodir/t.dnd"},
+         "",
+         "Cannot open output file [nodir/t.dnd]: no such directory"},
         {{"aln.aln", "/align", "/newtree=nodir/t.dnd"},
          "",
          "Cannot open output file [nodir/t.dnd]"},
         {{"aln.aln", "/outfile=/dev/full"}, "", "Cannot write output file [/dev/full]"},
-        {{"aln.aln", "/outfile=nodir/x.aln"}, "", "Cannot open output file [nodir/x.aln]"},
-        {{"aln.aln", "/convert", "/outfile=/dev/full"},
+        {{"aln.aln", "/outfile=nodir/x.aln"},
          "",
-         "Cannot write output file [/dev/full]"},
+         "Cannot open output file [nodir/x.aln]: no such directory"},
+        {{"aln.aln", "/convert", "/outfile=/dev/full"}, "", "Cannot write output file [/dev/full]"},
         {{"/profile1=a.aln", "/profile2=b.aln", "/newtree1=nodir/t.dnd"},
          "",
          "Cannot open output file [nodir/t.dnd]"},
         {{"/profile1=a.aln", "/profile2=b.aln", "/outfile=nodir/x.aln"},
          "",
-         "Cannot open output file [nodir/x.aln]"},
+         "Cannot open output file [nodir/x.aln]: no such directory"},
     };
     for (const Case& c : cases) {
         std::string label;
@@ -250,6 +255,45 @@ TEST_F(BatchStatus, EveryRunThatStopsAfterAnErrorEndsWithOne) {
         EXPECT_TRUE(ends_with(output_, "\n\nERROR: " + c.error + "\n\n\n")) << output_;
         if (*c.in_the_way != '\0') fs::remove(dir_ / c.in_the_way);
     }
+}
+
+// The names of the files in the directory, the runner's own excepted.
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An output whose directory is missing is refused before any stage, and nothing is written.
+TEST_F(BatchStatus, MissingOutputDirectoryIsRefusedBeforeTheWork) {
+    const std::vector<std::string> before = listing(dir_);
+    const std::vector<std::string> cases[] = {
+        {"aln.aln", "/outfile=nodir/x.aln"},
+        {"aln.aln", "/usetree=other.dnd", "/outfile=nodir/x.aln"},
+        {"aln.aln", "/newtree=nodir/t.dnd"},
+        {"/profile1=a.aln", "/profile2=b.aln", "/outfile=nodir/x.aln"},
+        {"/profile1=a.aln", "/profile2=three.pir", "/sequences", "/outfile=nodir/x.aln"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args.back() + " " + args[0]);
+        EXPECT_EQ(run(args), 1);
+        EXPECT_TRUE(contains(output_, ": no such directory\n\n\n")) << output_;
+        EXPECT_FALSE(contains(output_, "Start of Pairwise alignments")) << output_;
+        EXPECT_FALSE(contains(output_, "Start of Multiple Alignment")) << output_;
+        EXPECT_EQ(listing(dir_), before);
+    }
+}
+
+TEST_F(BatchStatus, OutputDirectoryThatCannotBeWrittenIsRefused) {
+    fs::create_directory(dir_ / "locked");
+    fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    if (access((dir_ / "locked").c_str(), W_OK) == 0)
+        GTEST_SKIP() << "this user may write into any directory";
+    EXPECT_EQ(run({"aln.aln", "/outfile=locked/x.aln"}), 1);
+    EXPECT_TRUE(ends_with(
+        output_, "\n\nERROR: Cannot open output file [locked/x.aln]: directory not writable\n\n\n"))
+        << output_;
 }
 
 TEST_F(BatchStatus, ProfilesThatDoNotLoadEndWithOne) {
