@@ -3,8 +3,8 @@
 //
 // Contents: parse_params, set_optional_param, file_to_open.
 //
-// The splitting of the arguments and the option tables are in frame/option_table.h; this file
-// holds what follows from a parsed command line.
+// The splitting of the arguments is in frame/option_table.h and the option records in
+// state/option_records.h; this file holds what follows from a parsed command line.
 #pragma once
 
 #include <string>
