@@ -20,37 +20,21 @@ namespace {
 // Working copies
 // ---------------------------------------------------------------------------------------------
 
-// One working value with its DNA and protein members.
-template <typename T> struct TypedSetting {
-    T Settings::*working;
-    T Settings::*dna;
-    T Settings::*prot;
-};
-
+// The working copies the menus edit, with their DNA and protein members (state/settings.h).
 template <typename T, std::size_t N>
 void load_copies(Settings& s, const TypedSetting<T> (&values)[N]) {
-    for (const auto& v : values) s.*v.working = s.dnaflag ? s.*v.dna : s.*v.prot;
+    for (const auto& v : values) load_working(s, v);
 }
 
 template <typename T, std::size_t N>
 void store_copies(Settings& s, const TypedSetting<T> (&values)[N]) {
-    for (const auto& v : values) (s.dnaflag ? s.*v.dna : s.*v.prot) = s.*v.working;
+    for (const auto& v : values) store_working(s, v);
 }
 
-constexpr TypedSetting<float> pairwise_reals[] = {
-    {&Settings::pw_go_penalty, &Settings::dna_pw_go_penalty, &Settings::prot_pw_go_penalty},
-    {&Settings::pw_ge_penalty, &Settings::dna_pw_ge_penalty, &Settings::prot_pw_ge_penalty},
-};
-constexpr TypedSetting<int> pairwise_ints[] = {
-    {&Settings::ktup, &Settings::dna_ktup, &Settings::prot_ktup},
-    {&Settings::window, &Settings::dna_window, &Settings::prot_window},
-    {&Settings::signif, &Settings::dna_signif, &Settings::prot_signif},
-    {&Settings::wind_gap, &Settings::dna_wind_gap, &Settings::prot_wind_gap},
-};
-constexpr TypedSetting<float> multiple_reals[] = {
-    {&Settings::gap_open, &Settings::dna_gap_open, &Settings::prot_gap_open},
-    {&Settings::gap_extend, &Settings::dna_gap_extend, &Settings::prot_gap_extend},
-};
+constexpr TypedSetting<float> pairwise_reals[] = {typed_pw_go_penalty, typed_pw_ge_penalty};
+constexpr TypedSetting<int> pairwise_ints[] = {typed_ktup, typed_window, typed_signif,
+                                               typed_wind_gap};
+constexpr TypedSetting<float> multiple_reals[] = {typed_gap_open, typed_gap_extend};
 
 // ---------------------------------------------------------------------------------------------
 // Matrix items

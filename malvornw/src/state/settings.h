@@ -150,6 +150,16 @@ template <typename T> T typed_home(const Settings& s, const TypedSetting<T>& t) 
     return s.*(s.dnaflag ? t.dna : t.prot);
 }
 
+// Loads the working copy from the member of the current type.
+template <typename T> void load_working(Settings& s, const TypedSetting<T>& t) {
+    s.*t.working = typed_home(s, t);
+}
+
+// Stores the working copy (changed in a menu) into the member of the current type.
+template <typename T> void store_working(Settings& s, const TypedSetting<T>& t) {
+    typed_home(s, t) = s.*t.working;
+}
+
 // Stores a value in the member of the current type and in the working copy.
 template <typename T> void set_typed(Settings& s, const TypedSetting<T>& t, T value) {
     typed_home(s, t) = value;
