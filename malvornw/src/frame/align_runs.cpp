@@ -86,7 +86,7 @@ bool align(Program& program, std::string& phylip_name) {
     pairwise_step(program, 0, store.nseqs, 0, store.nseqs);
 
     if (store.nseqs > 1) {
-        guide_tree(program, std::move(tree_file), 1, store.nseqs);
+        guide_tree(store, std::move(tree_file), 1, store.nseqs);
         console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
     }
 

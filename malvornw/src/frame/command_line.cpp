@@ -15,9 +15,9 @@
 #include "input/readseqs.h"
 #include "matrices/user_matrix_reader.h"
 #include "output/alignment_output.h"
+#include "frame/tree_run_control.h"
 #include "state/program_exit.h"
 #include "state/text_utils.h"
-#include "trees/tree_runs.h"
 
 namespace malvorn {
 

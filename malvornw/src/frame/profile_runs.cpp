@@ -204,7 +204,7 @@ bool make_profile_tree(Program& program, int first, int last, std::string& tree_
     profile_distances(program.store, first, last);
     FilePtr file = open_guide_tree_file(program, tree_name, get_path(profile_name), prompt);
     if (!file) return false;
-    guide_tree(program, std::move(file), first, last - first + 1);
+    guide_tree(program.store, std::move(file), first, last - first + 1);
     program.console.info("Guide tree        file created:   [%s]", tree_name.c_str());
     return true;
 }
@@ -479,7 +479,7 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
                                             "\nEnter name for new GUIDE TREE           file  ");
         if (!file) return false;
         pairwise_step(program, 0, store.nseqs, new_seq - 2, store.nseqs);
-        guide_tree(program, std::move(file), 1, store.nseqs);
+        guide_tree(store, std::move(file), 1, store.nseqs);
         console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
     }
 

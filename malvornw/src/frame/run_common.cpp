@@ -8,9 +8,11 @@
 
 #include <filesystem>
 
+#include "matrices/matrix_choice.h"
 #include "output/alignment_output.h"
 #include "pairwise/fast_pairwise.h"
 #include "pairwise/full_pairwise.h"
+#include "state/worker_count.h"
 
 namespace malvorn {
 
@@ -18,10 +20,17 @@ void pairwise_step(Program& program, int istart, int iend, int jstart, int jend)
     load_working_settings(program.settings);
     program.console.info("Start of Pairwise alignments");
     program.console.info("Aligning...");
-    if (program.settings.quick_pairalign)
-        show_pair(program, istart, iend, jstart, jend);
-    else
-        pairalign(program, istart, iend, jstart, jend);
+    SequenceStore& store = program.store;
+    if (program.settings.quick_pairalign) {
+        show_pair(store, ktuple_params(program.settings), store.tmat, program.console, istart, iend,
+                  jstart, jend, worker_count());
+        return;
+    }
+    FullPairParams params = full_pair_params(program.settings);
+    params.chosen = choose_pairwise_matrix(program.settings, program.user_matrices,
+                                           program.console, params.matrix);
+    pairalign(store, params, store.tmat, program.console, istart, iend, jstart, jend,
+              worker_count());
 }
 
 FilePtr open_guide_tree_file(Program& program, std::string& tree_name, const std::string& base,

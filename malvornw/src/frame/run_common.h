@@ -13,7 +13,7 @@ namespace malvorn {
 
 // Loads the eight working settings for the current type, reports "Start of Pairwise
 // alignments" and "Aligning...", then fills tmat with show_pair (quick_pairalign) or pairalign
-// over the given ranges.
+// (with the pairwise matrix chosen first) over the given ranges, on worker_count() workers.
 void pairwise_step(Program& program, int istart, int iend, int jstart, int jend);
 
 // Opens the guide tree file: the name in tree_name when it is not empty, otherwise proposed

@@ -39,7 +39,7 @@ bool make_tree(Program& program, std::string& phylip_name) {
     FilePtr tree_file = open_guide_tree_file(program, phylip_name, path,
                                              "\nEnter name for new GUIDE TREE           file  ");
     if (!tree_file) return false;
-    const bool written = guide_tree(program, std::move(tree_file), 1, store.nseqs);
+    const bool written = guide_tree(store, std::move(tree_file), 1, store.nseqs);
     if (written)
         console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
     else

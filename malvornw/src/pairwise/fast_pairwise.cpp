@@ -343,42 +343,33 @@ struct PairNumbers {
 };
 
 // Stores the distance of pair (i, j) and prints its report lines.
-void report_fast_pair(Console& console, SequenceStore& store, bool percent, int i, int j,
-                      const FastPairResult& r) {
-    if (r.partial) console.info("(Partial alignment)");
+void report_fast_pair(Reporter& reporter, const SequenceStore& store, DistanceTable& tmat,
+                      bool percent, int i, int j, const FastPairResult& r) {
+    if (r.partial) reporter.info("(Partial alignment)");
     const int len1 = store.seqlen_array[at(i)];
     const int len2 = store.seqlen_array[at(j)];
     double score = 0.0;
     const double distance = fast_pair_distance(r.best_score, len1, len2, percent, score);
-    store.tmat[at(i)][at(j)] = distance;
-    store.tmat[at(j)][at(i)] = distance;
+    tmat[at(i)][at(j)] = distance;
+    tmat[at(j)][at(i)] = distance;
     if (score > 0.1)
-        console.info("Sequences (%d:%d) Aligned. Score: %lg", i, j, score);
+        reporter.info("Sequences (%d:%d) Aligned. Score: %lg", i, j, score);
     else
-        console.info("Sequences (%d:%d) Not Aligned", i, j);
+        reporter.info("Sequences (%d:%d) Not Aligned", i, j);
 }
 
 } // namespace
 
-void show_pair(Program& program, int istart, int iend, int jstart, int jend, unsigned threads) {
-    Settings& settings = program.settings;
-    SequenceStore& store = program.store;
-    load_ktuple_settings(settings);
-    KtupleParams params = ktuple_params(settings);
-    params.ktup = settings.ktup;
-    params.window = settings.window;
-    params.signif = settings.signif;
-    params.wind_gap = settings.wind_gap;
-
+void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceTable& tmat,
+               Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads) {
     // The arrays are sized by the store's bound; a store filled without it gets one that holds
     // its longest sequence.
     int longest = 0;
     for (int i = 1; i <= store.nseqs; ++i) longest = std::max(longest, store.seqlen_array[at(i)]);
     const int max_aln_length = std::max(store.max_aln_length, longest + 1);
-    threads = pair_thread_count(threads);
 
-    program.console.print("\n\n");
-    if (threads == 1) {
+    reporter.print("\n\n");
+    if (threads <= 1) {
         // The reference: one pair after the other, the first index built once per i.
         KtupleAligner aligner(params, max_aln_length);
         for (int i = istart + 1; i <= iend; ++i) {
@@ -388,7 +379,7 @@ void show_pair(Program& program, int istart, int iend, int jstart, int jend, uns
                 const int len2 = store.seqlen_array[at(j)];
                 aligner.index_second(store.seq_array[at(j)], len2);
                 const FastPairResult r = aligner.pair_align(store.seq_array[at(i)], len1, len2);
-                report_fast_pair(program.console, store, params.percent, i, j, r);
+                report_fast_pair(reporter, store, tmat, params.percent, i, j, r);
             }
         }
         return;
@@ -421,7 +412,7 @@ void show_pair(Program& program, int istart, int iend, int jstart, int jend, uns
                                                        store.seqlen_array[at(j)]);
             });
         for (std::size_t k = 0; k < pairs.size(); ++k)
-            report_fast_pair(program.console, store, params.percent, pairs[k].i, pairs[k].j,
+            report_fast_pair(reporter, store, tmat, params.percent, pairs[k].i, pairs[k].j,
                              results[k]);
         pairs.clear();
     };

@@ -11,7 +11,9 @@
 
 #include <vector>
 
-#include "frame/program.h"
+#include "state/reporter.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
 
 namespace malvorn {
 
@@ -29,7 +31,8 @@ struct KtupleParams {
     bool dna = false; // words are base-4 nucleotide numbers instead of base-24 residue numbers
 };
 
-// The working values from the settings (the dna_/prot_ member by dnaflag, and percent).
+// The values of a run from the settings: the dna_/prot_ member by dnaflag (what
+// load_ktuple_settings makes the working ktup, window, signif and wind_gap), and percent.
 KtupleParams ktuple_params(const Settings& settings);
 
 // Word index of one sequence: heads[code + 1] is the highest start position of a word with that
@@ -120,13 +123,15 @@ double fast_pair_distance(int best_score, int len1, int len2, bool percent, doub
 // ---------------------------------------------------------------------------------------------
 
 // Scores the pairs (i, j), i from istart + 1 to iend and j from max(i + 1, jstart + 2) to
-// jend (store numbers), writing store.tmat[i][j] and [j][i]. Loads the k-tuple working settings,
-// prints "\n\n", then per pair (in that order) "(Partial alignment)" when the fragment table
-// filled up and "Sequences (%d:%d) Aligned. Score: %lg" or "Sequences (%d:%d) Not Aligned"
-// through info. Cost per pair: linear in the lengths plus the word matches.
+// jend (store numbers), reading store.seq_array and seqlen_array and writing tmat[i][j] and
+// [j][i] (tmat: the store's, at least nseqs + 1 rows and columns). Prints "\n\n", then per pair
+// (in that order) "(Partial alignment)" when the fragment table filled up and "Sequences
+// (%d:%d) Aligned. Score: %lg" or "Sequences (%d:%d) Not Aligned" through reporter.info. Cost
+// per pair: linear in the lengths plus the word matches.
 // threads: 1 scores the pairs one after the other (the reference); more spreads them over that
 // many workers, each with its own work arrays, and reports and stores them in the same order, so
-// the console text and tmat are the same; 0 (the default) means one worker per processor.
-void show_pair(Program& program, int istart, int iend, int jstart, int jend, unsigned threads = 0);
+// the console text and tmat are the same.
+void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceTable& tmat,
+               Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads);
 
 } // namespace malvorn

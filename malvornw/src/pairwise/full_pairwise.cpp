@@ -2,8 +2,8 @@
 // linear space, and its percent identity.
 //
 // Contents: gap costs, the forward and reverse passes, path recovery (diff with add and del),
-// identity (tracepath), one pair (align), and the pair loop (pairalign), sequential or spread
-// over threads.
+// identity (tracepath), one pair (align), the run's values (full_pair_params), and the pair
+// loop (pairalign), sequential or spread over the workers.
 #include "pairwise/full_pairwise.h"
 
 #include <algorithm>
@@ -445,51 +445,44 @@ struct FullPairOutcome {
     std::vector<int> path; // entries 0..print_ptr - 1 of the path, kept only for the debug report
 };
 
-// The values of a run that every pair reads.
-struct FullPairRun {
-    const SequenceStore& store;
-    const PairwiseMatrix& chosen;
-    bool dnaflag;
-    float pw_go_penalty, pw_ge_penalty;
-};
-
 // Aligns store sequences i and j (from 1) in the aligner's work space. Pure in the pair.
-FullPairOutcome align_full_pair(FullPairAligner& aligner, const FullPairRun& run, int i, int j) {
+FullPairOutcome align_full_pair(FullPairAligner& aligner, const SequenceStore& store,
+                                const FullPairParams& params, int i, int j) {
     FullPairOutcome outcome;
-    const int n = run.store.seqlen_array[at(i)];
-    const int m = run.store.seqlen_array[at(j)];
+    const int n = store.seqlen_array[at(i)];
+    const int m = store.seqlen_array[at(j)];
     if (n == 0 || m == 0) return outcome;
     outcome.aligned = true;
-    outcome.costs =
-        pairwise_gap_costs(run.dnaflag, run.pw_go_penalty, run.pw_ge_penalty, run.chosen, n, m);
+    outcome.costs = pairwise_gap_costs(params.dnaflag, params.pw_go_penalty, params.pw_ge_penalty,
+                                       params.chosen, n, m);
     outcome.result =
-        aligner.align(run.store.seq_array[at(i)], n, run.store.seq_array[at(j)], m, outcome.costs);
+        aligner.align(store.seq_array[at(i)], n, store.seq_array[at(j)], m, outcome.costs);
     return outcome;
 }
 
 // Stores the distance of pair (i, j) and prints its report; `path` holds at least `path_end`
 // entries (the path is printed from entry 1 with debug > 1).
-void report_full_pair(Console& console, SequenceStore& store, int debug, int i, int j,
+void report_full_pair(Reporter& reporter, DistanceTable& tmat, int debug, int i, int j,
                       const FullPairOutcome& outcome, const std::vector<int>& path, int path_end) {
     if (!outcome.aligned) {
-        store.tmat[at(i)][at(j)] = 1.0;
-        store.tmat[at(j)][at(i)] = 1.0;
+        tmat[at(i)][at(j)] = 1.0;
+        tmat[at(j)][at(i)] = 1.0;
         return;
     }
     const FullPairResult& r = outcome.result;
-    if (debug > 1) console.print("go %d ge %d\n", outcome.costs.g, outcome.costs.gh);
+    if (debug > 1) reporter.print("go %d ge %d\n", outcome.costs.g, outcome.costs.gh);
     const double distance = full_pair_distance(r.mm_score);
-    store.tmat[at(i)][at(j)] = distance;
-    store.tmat[at(j)][at(i)] = distance;
+    tmat[at(i)][at(j)] = distance;
+    tmat[at(j)][at(i)] = distance;
     if (debug > 1) {
-        for (int k = 1; k < path_end; ++k) console.print("%d ", path[at(k)]);
+        for (int k = 1; k < path_end; ++k) reporter.print("%d ", path[at(k)]);
         const int shorter = std::min(r.len1, r.len2);
         // A pair without residues has no per-residue score.
         const int comp = shorter > 0 ? r.maxscore / (100 * shorter) : 0;
-        console.print("Sequences (%d:%d) Aligned. Score: %d CompScore:  %d\n", i, j,
-                      static_cast<int>(r.mm_score), comp);
+        reporter.print("Sequences (%d:%d) Aligned. Score: %d CompScore:  %d\n", i, j,
+                       static_cast<int>(r.mm_score), comp);
     } else {
-        console.info("Sequences (%d:%d) Aligned. Score:  %d", i, j, static_cast<int>(r.mm_score));
+        reporter.info("Sequences (%d:%d) Aligned. Score:  %d", i, j, static_cast<int>(r.mm_score));
     }
 }
 
@@ -499,29 +492,32 @@ struct PairNumbers {
 
 } // namespace
 
-int pairalign(Program& program, int istart, int iend, int jstart, int jend, unsigned threads) {
-    Settings& settings = program.settings;
-    SequenceStore& store = program.store;
-    Console& console = program.console;
+FullPairParams full_pair_params(const Settings& settings) {
+    FullPairParams params;
+    params.dnaflag = settings.dnaflag;
+    params.pw_go_penalty = settings.pw_go_penalty;
+    params.pw_ge_penalty = settings.pw_ge_penalty;
+    params.debug = settings.debug;
+    return params;
+}
+
+int pairalign(const SequenceStore& store, const FullPairParams& params, DistanceTable& tmat,
+              Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads) {
     const int nseqs = store.nseqs;
-    const int debug = settings.debug;
+    const int debug = params.debug;
+    const WorkingMatrix& matrix = params.matrix;
 
     int longest = 0;
     for (int i = 1; i <= nseqs; ++i) longest = std::max(longest, store.seqlen_array[at(i)]);
-    WorkingMatrix matrix{};
-    const PairwiseMatrix chosen =
-        choose_pairwise_matrix(settings, program.user_matrices, console, matrix);
-    const FullPairRun run{store, chosen, settings.dnaflag, settings.pw_go_penalty,
-                          settings.pw_ge_penalty};
-    threads = pair_thread_count(threads);
 
-    if (threads == 1) {
+    if (threads <= 1) {
         // The reference: one pair after the other in one work space.
         FullPairAligner aligner(matrix, longest);
         for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si) {
             for (int sj = std::max(si + 1, jstart + 1); sj < nseqs && sj < jend; ++sj) {
-                const FullPairOutcome outcome = align_full_pair(aligner, run, si + 1, sj + 1);
-                report_full_pair(console, store, debug, si + 1, sj + 1, outcome, aligner.path(),
+                const FullPairOutcome outcome =
+                    align_full_pair(aligner, store, params, si + 1, sj + 1);
+                report_full_pair(reporter, tmat, debug, si + 1, sj + 1, outcome, aligner.path(),
                                  aligner.print_ptr());
             }
         }
@@ -539,14 +535,15 @@ int pairalign(Program& program, int istart, int iend, int jstart, int jend, unsi
         compute_in_parallel(
             pairs.size(), threads, [&]() { return FullPairAligner(matrix, longest); },
             [&](FullPairAligner& aligner, std::size_t k) {
-                FullPairOutcome outcome = align_full_pair(aligner, run, pairs[k].i, pairs[k].j);
+                FullPairOutcome outcome =
+                    align_full_pair(aligner, store, params, pairs[k].i, pairs[k].j);
                 if (debug > 1 && outcome.aligned)
                     outcome.path.assign(aligner.path().begin(),
                                         aligner.path().begin() + aligner.print_ptr());
                 outcomes[k] = std::move(outcome);
             });
         for (std::size_t k = 0; k < pairs.size(); ++k)
-            report_full_pair(console, store, debug, pairs[k].i, pairs[k].j, outcomes[k],
+            report_full_pair(reporter, tmat, debug, pairs[k].i, pairs[k].j, outcomes[k],
                              outcomes[k].path, static_cast<int>(outcomes[k].path.size()));
         pairs.clear();
     };

@@ -2,7 +2,8 @@
 // linear space, and its percent identity.
 //
 // Contents: GapCosts, pairwise_gap_costs, FullPairResult, FullPairAligner (forward_pass,
-// reverse_pass, diff, calc_score, add, del, tracepath), pairalign.
+// reverse_pass, diff, calc_score, add, del, tracepath), FullPairParams, full_pair_params,
+// pairalign.
 //
 // Index bases: sequences are store seq_array entries, positions 1..n. DP rows from 0 to the
 // length of the second segment; the path from 1 (entry 0 aligned pair, k > 0 k residues of the
@@ -11,8 +12,10 @@
 
 #include <vector>
 
-#include "frame/program.h"
 #include "matrices/matrix_choice.h"
+#include "state/reporter.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
 
 namespace malvorn {
 
@@ -100,16 +103,31 @@ double full_pair_distance(float mm_score);
 // The pair loop
 // ---------------------------------------------------------------------------------------------
 
+// The values of one run that every pair reads.
+struct FullPairParams {
+    WorkingMatrix matrix{}; // the pairwise matrix, expanded (choose_pairwise_matrix)
+    PairwiseMatrix chosen;  // what its choice gave: scales and average score
+    bool dnaflag = false;
+    float pw_go_penalty = 0.0f; // the working pairwise penalties of the type
+    float pw_ge_penalty = 0.0f;
+    int debug = 0; // above 1: the gap costs and the path of every pair are printed
+};
+
+// The values from the settings (dnaflag, the working pw_go_penalty and pw_ge_penalty, debug);
+// the matrix and `chosen` are left for the caller to fill with choose_pairwise_matrix.
+FullPairParams full_pair_params(const Settings& settings);
+
 // Aligns the pairs given by 0-based si from max(istart, 0) while si < nseqs and si < iend, sj
 // from max(si + 1, jstart + 1) while sj < nseqs and sj < jend (store numbers si + 1, sj + 1),
-// writing store.tmat. Chooses the pairwise matrix (choose_pairwise_matrix); reports each pair
-// through info "Sequences (%d:%d) Aligned. Score:  %d" (with debug > 1 the gap costs, the path
-// and "Sequences (%d:%d) Aligned. Score: %d CompScore:  %d\n" instead). A pair with an empty
-// sequence gets distance 1.0 silently. Returns 1. Cost O(n m) time per pair, O(n + m) space
-// per worker.
+// reading store.seq_array and seqlen_array and writing tmat (the store's, at least nseqs + 1
+// rows and columns). Reports each pair through reporter.info "Sequences (%d:%d) Aligned.
+// Score:  %d" (with debug > 1 the gap costs, the path and "Sequences (%d:%d) Aligned. Score: %d
+// CompScore:  %d\n" instead). A pair with an empty sequence gets distance 1.0 silently.
+// Returns 1. Cost O(n m) time per pair, O(n + m) space per worker.
 // threads: 1 aligns the pairs one after the other (the reference); more spreads them over that
 // many workers, each with its own work space, and reports and stores them in the same order, so
-// the console text and tmat are the same; 0 (the default) means one worker per processor.
-int pairalign(Program& program, int istart, int iend, int jstart, int jend, unsigned threads = 0);
+// the console text and tmat are the same.
+int pairalign(const SequenceStore& store, const FullPairParams& params, DistanceTable& tmat,
+              Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads);
 
 } // namespace malvorn

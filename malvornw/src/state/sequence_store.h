@@ -6,7 +6,7 @@
 // Index bases: sequences are numbered 1..nseqs and slot 0 of every per-sequence array is left
 // empty, except seq_weight, which is counted from 0 (entry i - 1 is sequence i). tmat rows and
 // columns run from 1. Within seq_array[i], positions 1..seqlen_array[i] hold residue or gap codes
-// (frame/residue_codes.h), position seqlen_array[i] + 1 the end mark, position 0 nothing.
+// (state/residue_codes.h), position seqlen_array[i] + 1 the end mark, position 0 nothing.
 #pragma once
 
 #include <string>
@@ -16,6 +16,10 @@ namespace malvorn {
 
 inline constexpr std::size_t max_name_length = 30;  // names are compared on their first 30
 inline constexpr std::size_t max_title_length = 60; // only PIR input fills titles
+
+// A square table of distances or similarities, rows and columns from 1 (row and column 0
+// unused).
+using DistanceTable = std::vector<std::vector<double>>;
 
 struct SequenceStore {
     int nseqs = 0;
@@ -28,7 +32,17 @@ struct SequenceStore {
     std::vector<std::string> titles;          // slots 0..N, at most 60 characters
     std::vector<int> output_index;            // entry i: store number written i-th
     std::vector<int> seq_weight;              // from 0: entry i - 1 is sequence i
-    std::vector<std::vector<double>> tmat;    // rows and columns 1..N
+    // Rows and columns 1..N, symmetric. What it holds depends on how far a run has got:
+    // - distances, after the pairwise stage (show_pair, pairalign) or a profile run's identity
+    //   count: 0.0 for identical sequences up to 1.0 for unrelated ones (the fast method's
+    //   absolute scores can go below 0); the tree runs' corrected distances (up to 3.5 or 10.0
+    //   for saturated pairs) in the same place;
+    // - nothing to rely on, in the block of the sequences just joined, once neighbour-joining
+    //   (guide_tree, the tree runs) has used it as its working table;
+    // - percent similarities (100 - 100 x the guide tree's path length, 0 on the diagonal) after
+    //   the guide tree has been read back (calc_similarities, and the profile runs' own
+    //   conversion), which the progressive stage reads to choose its matrices.
+    DistanceTable tmat;
 
     int max_names = 0;      // longest name in the store, at least 10
     int max_aln_length = 0; // twice the longest sequence

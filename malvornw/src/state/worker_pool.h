@@ -1,7 +1,11 @@
-// Spreading independent items (pairs of sequences) over worker threads, each with its own work
-// space, with results written to distinct slots so that the caller can report them in order.
+// Spreading independent items (pairs of sequences, bootstrap trials) over worker threads, each
+// with its own work space, with results written to distinct slots so that the caller can
+// report them in order.
 //
-// Contents: pair_thread_count, pair_batch_size, compute_in_parallel.
+// Contents: pair_batch_size, compute_in_parallel.
+//
+// How many workers to use is decided once, by worker_count (state/worker_count.h); the loops
+// take that number as a parameter.
 #pragma once
 
 #include <algorithm>
@@ -16,15 +20,8 @@
 namespace malvorn {
 
 // ---------------------------------------------------------------------------------------------
-// Thread counts
+// Batches
 // ---------------------------------------------------------------------------------------------
-
-// The number of workers for a requested count: 0 means one per processor
-// (std::thread::hardware_concurrency, at least 1); any other value is taken as it is.
-inline unsigned pair_thread_count(unsigned requested) {
-    if (requested != 0) return requested;
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // Items computed between two reports: enough per worker that the wait for the slowest item of a
 // batch is small against the batch, few enough that the results held stay small.
@@ -37,7 +34,7 @@ inline std::size_t pair_batch_size(unsigned threads) {
 // ---------------------------------------------------------------------------------------------
 
 // Calls compute(state, k) once for every k in 0..count - 1, spread over up to `threads` workers
-// (the calling thread is one of them). Every worker makes its own work space with make_state()
+// (the calling thread is one of them; 0 counts as 1). Every worker makes its own work space with make_state()
 // and uses it for the items it takes; items are taken from a shared counter, so which worker
 // computes an item is left to chance and compute must depend only on k (it writes its result to
 // a slot of its own, e.g. results[k]). Returns when every item is done. A failure inside a

@@ -1,17 +1,13 @@
-// The bootstrap trials, spread over threads with results independent of their number.
+// The bootstrap trials, spread over the workers with results independent of their number.
 //
 // Contents: drawing samples; one trial; the trial loop.
 #include "trees/bootstrap_trials.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <sstream>
-#include <system_error>
-#include <thread>
+#include <utility>
 
-#include "state/console.h"
+#include "state/reporter.h"
+#include "state/worker_pool.h"
 #include "trees/bootstrap_counts.h"
 
 namespace malvorn {
@@ -29,23 +25,22 @@ namespace {
 struct TrialOutcome {
     int saturated = 0;
     std::string console;
+    std::vector<int> found; // per cluster row of the full tree: 1 when the sample has it
 };
 
-// One trial: the sample's distances into `dist`, its tree, its clusters counted into `totals`.
+// One trial: the sample's distances into `dist`, its tree, the full tree's clusters it holds.
 TrialOutcome run_trial(const SequenceStore& store, int n, bool dnaflag,
                        const DistanceSettings& opts, const NjTree& full,
-                       const std::vector<int>& positions, DistanceTable& dist,
-                       std::vector<int>& totals) {
+                       const std::vector<int>& positions, DistanceTable& dist) {
     TrialOutcome outcome;
-    std::ostringstream text;
-    std::istringstream no_input;
-    Console console(text, no_input);
+    StringReporter text;
     outcome.saturated =
-        dnaflag ? dna_distance_matrix(store, 1, n, positions, opts, dist, console, nullptr, false)
+        dnaflag ? dna_distance_matrix(store, 1, n, positions, opts, dist, text, nullptr, false)
                 : prot_distance_matrix(store, 1, n, positions, opts, dist, nullptr, false);
     NjTree sample = nj_tree(dist, 1, n);
-    compare_tree(full, sample, totals, n);
-    outcome.console = text.str();
+    outcome.found.assign(static_cast<std::size_t>(n) + 1, 0);
+    compare_tree(full, sample, outcome.found, n);
+    outcome.console = std::move(text.text);
     return outcome;
 }
 
@@ -56,51 +51,19 @@ void run_bootstrap_trials(const SequenceStore& store, int n, bool dnaflag,
                           const std::vector<std::vector<int>>& samples, unsigned threads,
                           TrialResults& results) {
     const std::size_t trials = samples.size();
-    if (trials == 0) return;
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, trials));
-
     const std::size_t size = static_cast<std::size_t>(n) + 1;
     std::vector<TrialOutcome> outcomes(trials);
-    std::vector<std::vector<int>> worker_totals(threads, std::vector<int>(size, 0));
-    std::atomic<std::size_t> next{0};
+    // Every worker computes its trials' distances in a table of its own.
+    compute_in_parallel(
+        trials, threads, [size]() { return DistanceTable(size, std::vector<double>(size, 0.0)); },
+        [&](DistanceTable& dist, std::size_t t) {
+            outcomes[t] = run_trial(store, n, dnaflag, opts, full, samples[t], dist);
+        });
 
-    // A failure inside a worker (running out of memory) is kept and raised again on the
-    // calling thread once every worker has stopped, where it ends the program as anywhere else.
-    std::mutex failure_lock;
-    std::exception_ptr failure;
-    auto worker = [&](unsigned w) {
-        try {
-            DistanceTable dist(size, std::vector<double>(size, 0.0));
-            for (std::size_t t = next++; t < trials; t = next++)
-                outcomes[t] =
-                    run_trial(store, n, dnaflag, opts, full, samples[t], dist, worker_totals[w]);
-        } catch (...) {
-            next = trials; // the others stop after their current trial
-            const std::lock_guard<std::mutex> hold(failure_lock);
-            if (!failure) failure = std::current_exception();
-        }
-    };
-    // The calling thread is worker 0. Workers take trials from a shared counter, so when the
-    // system gives fewer threads than asked for, those there are do all the trials.
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (unsigned w = 1; w < threads; ++w) {
-        try {
-            pool.emplace_back(worker, w);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    worker(0);
-    for (std::thread& t : pool) t.join();
-    if (failure) std::rethrow_exception(failure);
-
-    // Sums of integers: the same whatever the order the workers met the trials in.
-    for (const std::vector<int>& totals : worker_totals)
-        for (std::size_t c = 0; c < size && c < results.boot_totals.size(); ++c)
-            results.boot_totals[c] += totals[c];
+    // Sums of integers in trial order: the same whatever worker met which trial.
     for (TrialOutcome& o : outcomes) {
+        for (std::size_t c = 0; c < size && c < results.boot_totals.size(); ++c)
+            results.boot_totals[c] += o.found[c];
         if (o.saturated > 0) {
             results.saturated_total += o.saturated;
             ++results.affected_trials;

@@ -4,8 +4,8 @@
 // Contents: draw_bootstrap_sample, TrialResults, run_bootstrap_trials.
 //
 // The trials are independent once their columns are drawn, so they may run on several
-// threads; the results (integer sums, per-trial texts in trial order) are the same for any
-// number of threads.
+// workers; the results (integer sums, per-trial texts in trial order) are the same for any
+// number of workers.
 #pragma once
 
 #include <string>
@@ -31,8 +31,8 @@ struct TrialResults {
 
 // Runs one trial per column map in `samples` on store sequences 1..n (dnaflag chooses the
 // calculator), counting into results.boot_totals (which must hold n + 1 entries) the clusters of
-// `full` found in each sample tree (compare_tree). threads: 0 means one per processor, 1 the
-// plain sequential loop. Cost O(trials (n^2 L + n^3)).
+// `full` found in each sample tree (compare_tree). threads: the worker count (1 runs the trials one
+// after the other; each trial computes its distances on one thread). Cost O(trials (n^2 L + n^3)).
 void run_bootstrap_trials(const SequenceStore& store, int n, bool dnaflag,
                           const DistanceSettings& opts, const NjTree& full,
                           const std::vector<std::vector<int>>& samples, unsigned threads,

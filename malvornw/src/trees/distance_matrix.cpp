@@ -389,8 +389,7 @@ struct PairNumbers {
 // that order, so whatever emit prints or stores comes out the same.
 template <class Result, class Compute, class Emit>
 void for_each_pair_in_order(int n, unsigned threads, Compute compute, Emit emit) {
-    threads = pair_thread_count(threads);
-    if (threads == 1) {
+    if (threads <= 1) {
         for (int i = 1; i < n; ++i)
             for (int j = i + 1; j <= n; ++j) emit(i, j, compute(i, j));
         return;
@@ -420,7 +419,7 @@ void for_each_pair_in_order(int n, unsigned threads, Compute compute, Emit emit)
 
 int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                         const std::vector<int>& boot_positions, const DistanceSettings& opts,
-                        DistanceTable& dist, Console& console, std::FILE* report, bool verbose,
+                        DistanceTable& dist, Reporter& reporter, std::FILE* report, bool verbose,
                         unsigned threads) {
     const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
     const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
@@ -435,7 +434,7 @@ int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
         },
         [&](int i, int j, const DnaPairDistance& r) {
             if (r.non_overlapping)
-                console.print("\n WARNING: sequences %d and %d are non-overlapping\n", i, j);
+                reporter.print("\n WARNING: sequences %d and %d are non-overlapping\n", i, j);
             if (r.saturated) ++saturated;
             set_pair(dist, i, j, r.distance);
             if (verbose)

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "state/console.h"
+#include "state/reporter.h"
 #include "state/sequence_store.h"
 #include "state/settings.h"
 
@@ -22,9 +22,6 @@ namespace malvorn {
 // ---------------------------------------------------------------------------------------------
 // Types
 // ---------------------------------------------------------------------------------------------
-
-// A square table of distances, rows and columns from 1 (the store's tmat has this shape).
-using DistanceTable = std::vector<std::vector<double>>;
 
 // The settings the distance calculators read.
 struct DistanceSettings {
@@ -102,17 +99,16 @@ ProtPairDistance prot_pair_distance(const std::vector<char>& seq1, const std::ve
 // Fills dist[i][j] and dist[j][i] for range positions 1 <= i < j <= n (n = last_seq - first_seq
 // + 1) with nucleic-acid distances; dist must have at least n + 1 rows and columns (the store's
 // tmat does). boot_positions: columns 1..L to compare (see above).
-// Prints to the console "\n WARNING: sequences %d and %d are non-overlapping\n" (range positions)
+// Prints through the reporter "\n WARNING: sequences %d and %d are non-overlapping\n" (range positions)
 // for every pair without a comparable column. When verbose, writes the report header and one
 // line per pair to `report` (which may then not be null).
 // Returns the number of pairs that got the saturation value 3.5. Cost O(n^2 L).
 // threads: 1 (the default) computes the pairs one after the other; more spreads them over that
 // many workers and prints, writes and stores them in the same order, so every output is the
-// same; 0 means one worker per processor. Runs that already use a worker per processor (the
-// bootstrap trials) keep 1.
+// same. Runs that already spread their work over the workers (the bootstrap trials) keep 1.
 int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                         const std::vector<int>& boot_positions, const DistanceSettings& opts,
-                        DistanceTable& dist, Console& console, std::FILE* report, bool verbose,
+                        DistanceTable& dist, Reporter& reporter, std::FILE* report, bool verbose,
                         unsigned threads = 1);
 
 // The same for protein (no warning for pairs without comparable columns: distance 0). Returns

@@ -22,8 +22,7 @@ bool close_written(FilePtr& file) {
 
 } // namespace
 
-bool guide_tree(Program& program, FilePtr file, int first_seq, int nseqs) {
-    SequenceStore& store = program.store;
+bool guide_tree(SequenceStore& store, FilePtr file, int first_seq, int nseqs) {
     if (!file || nseqs < 2) return false;
     if (nseqs == 2) {
         const auto f = static_cast<std::size_t>(first_seq);

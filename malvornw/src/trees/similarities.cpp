@@ -122,10 +122,10 @@ TreeDistances tree_distances(const GuideTree& tree, int n, std::size_t max_laid_
 // ---------------------------------------------------------------------------------------------
 
 int calc_similarities(const GuideTree& tree, int n, bool interactive, SequenceStore& store,
-                      Console& console) {
+                      Reporter& reporter) {
     const TreeDistances d = tree_distances(tree, n);
     if (d.ndivergent > 0 && interactive) {
-        char reply = console.prompt_for_yes_no(divergence_question(d, store), "Continue ");
+        char reply = reporter.prompt_for_yes_no(divergence_question(d, store), "Continue ");
         if (reply != 'y' && reply != 'Y') return 0;
     }
     for (int i = 0; i < n; ++i) {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "state/console.h"
+#include "state/reporter.h"
 #include "state/sequence_store.h"
 #include "trees/leaf_paths.h"
 #include "trees/tree_reading.h"
@@ -48,12 +48,12 @@ TreeDistances tree_distances(const GuideTree& tree, int n,
                              std::size_t max_laid_out_sums = default_laid_out_sums);
 
 // Replaces tmat[1..n][1..n] by 100 - 100 x tree distance (0 on the diagonal). When pairs above
-// 1.1 were noted and `interactive` is on, asks once through console.prompt_for_yes_no with
+// 1.1 were noted and `interactive` is on, asks once through reporter.prompt_for_yes_no with
 // the list of the first five pairs ("The following sequences are too divergent to be
 // aligned:\n" ... "SUGGESTION: Remove one or more problem sequences and try again", prompt
 // "Continue "); a "no" returns 0 and leaves tmat unchanged. Returns 1 otherwise (also for
 // n < 2, when only the diagonal is written). Reads store.names, writes store.tmat.
 int calc_similarities(const GuideTree& tree, int n, bool interactive, SequenceStore& store,
-                      Console& console);
+                      Reporter& reporter);
 
 } // namespace malvorn

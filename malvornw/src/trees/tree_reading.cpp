@@ -260,7 +260,7 @@ class TreeReader {
 
 // Matches every sequence of positions b..e - 1 to the last leaf of the same folded name.
 // Returns false after the message for the first sequence without a leaf.
-bool match_names(GuideTree& tree, int b, int e, const SequenceStore& store, Console& console) {
+bool match_names(GuideTree& tree, int b, int e, const SequenceStore& store, Reporter& reporter) {
     std::unordered_map<std::string, int> by_name;
     for (int leaf : tree.lptr) by_name[fold_leaf_name(tree[leaf].name, false)] = leaf;
     tree.olptr.assign(static_cast<std::size_t>(e), no_node);
@@ -268,7 +268,7 @@ bool match_names(GuideTree& tree, int b, int e, const SequenceStore& store, Cons
         std::string name = fold_leaf_name(store.names[static_cast<std::size_t>(i + 1)], true);
         auto it = by_name.find(name);
         if (it == by_name.end()) {
-            console.error("tree not compatible with alignment:\n%s not found", name.c_str());
+            reporter.error("tree not compatible with alignment:\n%s not found", name.c_str());
             return false;
         }
         tree.olptr[static_cast<std::size_t>(i)] = it->second;
@@ -307,25 +307,25 @@ void clear_tree(GuideTree& tree) {
 // ---------------------------------------------------------------------------------------------
 
 int read_tree(const std::string& file_name, int b, int e, const SequenceStore& store,
-              Console& console, GuideTree& tree, std::size_t max_laid_out_sums) {
+              Reporter& reporter, GuideTree& tree, std::size_t max_laid_out_sums) {
     std::ifstream in(file_name, std::ios::binary);
     if (!in) {
         clear_tree(tree);
-        console.error("cannot open %s", file_name.c_str());
+        reporter.error("cannot open %s", file_name.c_str());
         return 0;
     }
-    return read_tree(in, file_name, b, e, store, console, tree, max_laid_out_sums);
+    return read_tree(in, file_name, b, e, store, reporter, tree, max_laid_out_sums);
 }
 
 int read_tree(std::istream& in, const std::string& file_name, int b, int e,
-              const SequenceStore& store, Console& console, GuideTree& tree,
+              const SequenceStore& store, Reporter& reporter, GuideTree& tree,
               std::size_t max_laid_out_sums) {
     clear_tree(tree);
     const int n = e - b;
 
     while (in.peek() != end_of_file && std::isspace(in.peek())) in.get();
     if (in.peek() != '(') {
-        console.error("Wrong format in tree file %s", file_name.c_str());
+        reporter.error("Wrong format in tree file %s", file_name.c_str());
         return 0;
     }
 
@@ -337,30 +337,30 @@ int read_tree(std::istream& in, const std::string& file_name, int b, int e,
     case ReadFailure::none:
         break;
     case ReadFailure::truncated:
-        console.error("Tree file %s ends before the tree is complete", file_name.c_str());
+        reporter.error("Tree file %s ends before the tree is complete", file_name.c_str());
         clear_tree(tree);
         return 0;
     case ReadFailure::too_deep:
-        console.error("Tree file %s is nested more deeply than %d sequences allow",
+        reporter.error("Tree file %s is nested more deeply than %d sequences allow",
                       file_name.c_str(), n);
         clear_tree(tree);
         return 0;
     case ReadFailure::bad_length:
-        console.error("Tree file %s holds a branch length that is not a finite number",
+        reporter.error("Tree file %s holds a branch length that is not a finite number",
                       file_name.c_str());
         clear_tree(tree);
         return 0;
     }
 
     if (tree.numseq != n) {
-        console.error("tree not compatible with alignment\n(%d sequences in alignment and %d in "
+        reporter.error("tree not compatible with alignment\n(%d sequences in alignment and %d in "
                       "tree",
                       n, tree.numseq);
         clear_tree(tree);
         return 0;
     }
     if (!tree.distance_tree && !tree.rooted_tree) {
-        console.error("input tree is unrooted and has no distances.\nCannot align sequences");
+        reporter.error("input tree is unrooted and has no distances.\nCannot align sequences");
         clear_tree(tree);
         return 0;
     }
@@ -368,7 +368,7 @@ int read_tree(std::istream& in, const std::string& file_name, int b, int e,
     tree.root = tree.rooted_tree ? tree.seq_tree : reroot(tree, max_laid_out_sums);
     order_nodes(tree);
 
-    if (tree.numseq >= 2 && !match_names(tree, b, e, store, console)) {
+    if (tree.numseq >= 2 && !match_names(tree, b, e, store, reporter)) {
         clear_tree(tree);
         return 0;
     }

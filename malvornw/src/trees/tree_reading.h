@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "state/console.h"
+#include "state/reporter.h"
 #include "state/sequence_store.h"
 
 namespace malvorn {
@@ -76,7 +76,7 @@ struct GuideTree {
 // roots it when it has three groups at the top (trees/tree_rooting.h), counts the leaves below
 // every node and, when it has at least 2 leaves, matches every sequence name to a leaf (case
 // folded, blanks of sequence names as "_"; the last equal leaf wins).
-// Prints through console.error: "cannot open %s", "Wrong format in tree file %s",
+// Prints through reporter.error: "cannot open %s", "Wrong format in tree file %s",
 // "tree not compatible with alignment\n(%d sequences in alignment and %d in tree",
 // "input tree is unrooted and has no distances.\nCannot align sequences",
 // "tree not compatible with alignment:\n%s not found", and for damaged files
@@ -87,12 +87,12 @@ struct GuideTree {
 // Reads store.names. Cost: O(file size) to read, O(nodes x leaves) to root (see reroot, which
 // is handed max_laid_out_sums).
 int read_tree(const std::string& file_name, int b, int e, const SequenceStore& store,
-              Console& console, GuideTree& tree,
+              Reporter& reporter, GuideTree& tree,
               std::size_t max_laid_out_sums = default_laid_out_sums);
 
 // The same from an open stream; `file_name` is used only in the messages.
 int read_tree(std::istream& in, const std::string& file_name, int b, int e,
-              const SequenceStore& store, Console& console, GuideTree& tree,
+              const SequenceStore& store, Reporter& reporter, GuideTree& tree,
               std::size_t max_laid_out_sums = default_laid_out_sums);
 
 // Folds a name for matching: its first 30 characters, A..Z to lower case; with

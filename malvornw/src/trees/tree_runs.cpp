@@ -1,23 +1,20 @@
 // Phylogenetic tree runs from an aligned store: the neighbour-joining tree with its report and
 // distance matrix, and the bootstrap run with its counts.
 //
-// Contents: the sizes of the chunks of trials; opening and closing the outputs; the saturation
-// warnings; phylogenetic_tree; bootstrap_tree.
+// Contents: the sizes of the chunks of trials; the distances and their warnings; closing the
+// outputs; the refusals; TreeRun; BootstrapRun.
 #include "trees/tree_runs.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
-#include "state/text_utils.h"
-#include "output/alignment_output.h"
 #include "trees/bootstrap_counts.h"
 #include "trees/bootstrap_trials.h"
 #include "trees/distance_matrix.h"
 #include "trees/distance_matrix_file.h"
-#include "trees/nj_tree.h"
 #include "trees/random_generator.h"
 #include "trees/tree_file.h"
 
@@ -53,18 +50,6 @@ int next_chunk_size(const std::vector<std::string>& texts, int length) {
     return std::min(by_text, sample_limit(length));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Opening the outputs
-// ---------------------------------------------------------------------------------------------
-
-// A name given on the command line is opened as it is; an empty buffer is proposed from the
-// input file's name (and asked for with menus). The name used is left in the buffer.
-FilePtr open_tree_output(Program& program, std::string& name, const char* prompt,
-                         const char* extension) {
-    if (!name.empty()) return open_explicit_file(program, name);
-    return open_output_file(program, prompt, get_path(program.store.seqname), name, extension);
-}
-
 void write_text(std::FILE* file, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), file);
 }
@@ -73,64 +58,74 @@ void write_text(std::FILE* file, const std::string& text) {
 // Distances and warnings
 // ---------------------------------------------------------------------------------------------
 
-// Worker count meaning one worker per processor.
-constexpr unsigned all_processors = 0;
-
 // The distances of the whole store for the current type into tmat; report lines when verbose.
-// The full data's pairs are spread over every processor (the bootstrap trials, which run one per
-// processor already, compute theirs on one thread each).
-int store_distances(Program& program, const std::vector<int>& positions, std::FILE* report,
-                    bool verbose) {
-    SequenceStore& store = program.store;
-    const DistanceSettings opts = distance_settings(program.settings);
-    if (program.settings.dnaflag)
-        return dna_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat,
-                                   program.console, report, verbose, all_processors);
+// The full data's pairs are spread over the workers (the bootstrap trials, which are spread
+// over the workers already, compute theirs on one thread each).
+int store_distances(SequenceStore& store, const Settings& settings, Reporter& reporter,
+                    const std::vector<int>& positions, std::FILE* report, bool verbose,
+                    unsigned workers) {
+    const DistanceSettings opts = distance_settings(settings);
+    if (settings.dnaflag)
+        return dna_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat, reporter,
+                                   report, verbose, workers);
     return prot_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat, report, verbose,
-                                all_processors);
+                                workers);
 }
 
-void print_suggestions(Console& console) {
-    console.print("\n This may not be fatal but you have been warned!");
-    console.print("\n");
-    console.print("\n SUGGESTIONS: 1) turn off the correction");
-    console.print("\n           or 2) remove the most distant sequences");
-    console.print("\n           or 3) use the PHYLIP package.");
-    console.print("\n\n");
+// The distances once for the report (with its lines) and once for the bracketed tree; the
+// saturation count of the last calculation.
+int report_and_tree_distances(SequenceStore& store, const Settings& settings, Reporter& reporter,
+                              const TreeRunOutputs& outputs, const std::vector<int>& positions,
+                              unsigned workers) {
+    int saturated = 0;
+    if (outputs.report.file)
+        saturated = store_distances(store, settings, reporter, positions,
+                                    outputs.report.file.get(), true, workers);
+    if (outputs.phylip.file)
+        saturated = store_distances(store, settings, reporter, positions, nullptr, false, workers);
+    return saturated;
 }
 
-void wait_for_return(Program& program) {
-    if (program.settings.usemenu) program.console.getstr("Press [RETURN] to continue");
+void print_suggestions(Reporter& reporter) {
+    reporter.print("\n This may not be fatal but you have been warned!");
+    reporter.print("\n");
+    reporter.print("\n SUGGESTIONS: 1) turn off the correction");
+    reporter.print("\n           or 2) remove the most distant sequences");
+    reporter.print("\n           or 3) use the PHYLIP package.");
+    reporter.print("\n\n");
 }
 
 // The warning of a run whose full-data distances were out of range for the correction. The
 // tree run and the bootstrap run print the counts with different formats.
-void warn_saturated(Program& program, long count, bool bootstrap_wording) {
-    Console& console = program.console;
-    const long n = program.store.nseqs;
+void warn_saturated(Reporter& reporter, int nseqs, long count, bool bootstrap_wording) {
+    const long n = nseqs;
     const long pairs = n * (n - 1) / 2;
-    console.print("\n");
+    reporter.print("\n");
     if (bootstrap_wording)
-        console.print("\n WARNING: %d of the distances out of a total of %d",
-                      static_cast<int>(count), static_cast<int>(pairs));
+        reporter.print("\n WARNING: %d of the distances out of a total of %d",
+                       static_cast<int>(count), static_cast<int>(pairs));
     else
-        console.print("\n WARNING: %ld of the distances out of a total of %ld", count, pairs);
-    console.print("\n were out of range for the distance correction.");
-    print_suggestions(console);
-    wait_for_return(program);
+        reporter.print("\n WARNING: %ld of the distances out of a total of %ld", count, pairs);
+    reporter.print("\n were out of range for the distance correction.");
+    print_suggestions(reporter);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Closing the outputs
+// ---------------------------------------------------------------------------------------------
+
 // Closes a finished output and announces it with `created` (a format taking the name); a file
-// that could not be written completely (a full disk) is reported instead, and gives false.
-bool close_and_announce(Console& console, FilePtr& file, const std::string& name,
-                        const char* created) {
-    const bool failed = std::ferror(file.get()) != 0;
-    const bool close_failed = std::fclose(file.release()) != 0;
+// that could not be written completely (a full disk) is reported instead, and gives false. An
+// output that was not selected gives true.
+bool close_and_announce(Reporter& reporter, TreeOutput& output, const char* created) {
+    if (!output.file) return true;
+    const bool failed = std::ferror(output.file.get()) != 0;
+    const bool close_failed = std::fclose(output.file.release()) != 0;
     if (failed || close_failed) {
-        console.error("Cannot write output file [%s]", name.c_str());
+        reporter.error("Cannot write output file [%s]", output.name.c_str());
         return false;
     }
-    console.info(created, name.c_str());
+    reporter.info(created, output.name.c_str());
     return true;
 }
 
@@ -148,66 +143,75 @@ TreeLabels labels_for(const SequenceStore& store, int label_mode,
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Refusals
+// ---------------------------------------------------------------------------------------------
+
+bool tree_run_refused(const SequenceStore& store, Reporter& reporter) {
+    if (store.empty) {
+        reporter.error("You must load an alignment first");
+        return true;
+    }
+    if (store.nseqs <= 1) {
+        reporter.error("Alignment has only %d sequences", store.nseqs);
+        return true;
+    }
+    return false;
+}
+
+bool bootstrap_run_refused(const SequenceStore& store, const Settings& settings,
+                           Reporter& reporter) {
+    if (store.empty) {
+        reporter.error("You must load an alignment first");
+        return true;
+    }
+    if (store.nseqs <= 3) {
+        reporter.error("Alignment has only %d sequences", store.nseqs);
+        return true;
+    }
+    if (!settings.output_tree_malvorn && !settings.output_tree_phylip) {
+        reporter.error("You must select either malvorn or phylip tree output format");
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The tree run
 // ---------------------------------------------------------------------------------------------
 
-bool phylogenetic_tree(Program& program, std::string& phylip_name, std::string& malvorn_name,
-                       std::string& dist_name) {
-    Settings& s = program.settings;
-    SequenceStore& store = program.store;
-    Console& console = program.console;
-    if (store.empty) {
-        console.error("You must load an alignment first");
-        return false;
-    }
-    if (store.nseqs <= 1) {
-        console.error("Alignment has only %d sequences", store.nseqs);
-        return false;
-    }
+TreeRun::TreeRun(SequenceStore& store, const Settings& settings, Reporter& reporter,
+                 TreeRunOutputs outputs, unsigned workers)
+    : store_(store), settings_(settings), reporter_(reporter), outputs_(std::move(outputs)),
+      workers_(workers) {}
 
-    FilePtr report, phylip, distances;
-    if (s.output_tree_malvorn) {
-        report = open_tree_output(program, malvorn_name,
-                                  "\nEnter name for MALVORN    tree output file  ", "nj");
-        if (!report) return false;
+bool TreeRun::distances() {
+    const std::vector<int> positions = identity_positions(store_.seqlen_array[1]);
+    int saturated =
+        report_and_tree_distances(store_, settings_, reporter_, outputs_, positions, workers_);
+    if (outputs_.distances.file) {
+        saturated = store_distances(store_, settings_, reporter_, positions, nullptr, false,
+                                    workers_);
+        distance_matrix_output(outputs_.distances.file.get(), store_.tmat, store_.names,
+                               store_.nseqs, store_.max_names);
     }
-    if (s.output_tree_phylip) {
-        phylip = open_tree_output(program, phylip_name,
-                                  "\nEnter name for PHYLIP     tree output file  ", "ph");
-        if (!phylip) return false;
-    }
-    if (s.output_tree_distances) {
-        distances = open_tree_output(program, dist_name,
-                                     "\nEnter name for distance matrix output file  ", "dst");
-        if (!distances) return false;
-    }
+    if (saturated <= 0) return false;
+    warn_saturated(reporter_, store_.nseqs, saturated, false);
+    return true;
+}
 
-    const int n = store.nseqs;
-    const std::vector<int> positions = identity_positions(store.seqlen_array[1]);
-    int saturated = 0;
-    if (report) saturated = store_distances(program, positions, report.get(), true);
-    if (phylip) saturated = store_distances(program, positions, nullptr, false);
-    if (distances) {
-        saturated = store_distances(program, positions, nullptr, false);
-        distance_matrix_output(distances.get(), store.tmat, store.names, n, store.max_names);
+bool TreeRun::finish() {
+    std::FILE* report = outputs_.report.file.get();
+    if (report != nullptr || outputs_.phylip.file) {
+        NjTree tree = nj_tree(store_.tmat, 1, store_.nseqs, report, report != nullptr);
+        if (outputs_.phylip.file)
+            print_phylip_tree(tree, outputs_.phylip.file.get(), labels_for(store_, 0, nullptr));
     }
-    if (saturated > 0) warn_saturated(program, saturated, false);
-
-    if (report || phylip) {
-        NjTree tree = nj_tree(store.tmat, 1, n, report.get(), report != nullptr);
-        if (phylip) print_phylip_tree(tree, phylip.get(), labels_for(store, 0, nullptr));
-    }
-
-    bool written = true;
-    if (report)
-        written &= close_and_announce(console, report, malvorn_name,
+    bool written = close_and_announce(reporter_, outputs_.report,
                                       "Phylogenetic tree file created:   [%s]");
-    if (phylip)
-        written &= close_and_announce(console, phylip, phylip_name,
-                                      "Phylogenetic tree file created:   [%s]");
-    if (distances)
-        written &= close_and_announce(console, distances, dist_name,
-                                      "Distance matrix  file  created:   [%s]");
+    written &= close_and_announce(reporter_, outputs_.phylip,
+                                  "Phylogenetic tree file created:   [%s]");
+    written &= close_and_announce(reporter_, outputs_.distances,
+                                  "Distance matrix  file  created:   [%s]");
     return written;
 }
 
@@ -215,135 +219,101 @@ bool phylogenetic_tree(Program& program, std::string& phylip_name, std::string& 
 // The bootstrap run
 // ---------------------------------------------------------------------------------------------
 
-bool bootstrap_tree(Program& program, std::string& phylip_name, std::string& malvorn_name) {
-    Settings& s = program.settings;
-    SequenceStore& store = program.store;
-    Console& console = program.console;
-    if (store.empty) {
-        console.error("You must load an alignment first");
-        return false;
-    }
-    if (store.nseqs <= 3) {
-        console.error("Alignment has only %d sequences", store.nseqs);
-        return false;
-    }
-    if (!s.output_tree_malvorn && !s.output_tree_phylip) {
-        console.error("You must select either malvorn or phylip tree output format");
-        return false;
-    }
+BootstrapRun::BootstrapRun(SequenceStore& store, const Settings& settings, Reporter& reporter,
+                           TreeRunOutputs outputs, unsigned workers)
+    : store_(store), settings_(settings), reporter_(reporter), outputs_(std::move(outputs)),
+      workers_(workers), boot_totals_(static_cast<std::size_t>(store.nseqs) + 1, 0) {}
 
-    FilePtr report, phylip;
-    if (s.output_tree_malvorn) {
-        report = open_tree_output(program, malvorn_name, "\nEnter name for bootstrap output file  ",
-                                  "njb");
-        if (!report) return false;
-    }
-    if (s.output_tree_phylip) {
-        phylip = open_tree_output(program, phylip_name, "\nEnter name for bootstrap output file  ",
-                                  "phb");
-        if (!phylip) return false;
-    }
+bool BootstrapRun::full_data() {
+    const std::vector<int> positions = identity_positions(store_.seqlen_array[1]);
+    const int saturated =
+        report_and_tree_distances(store_, settings_, reporter_, outputs_, positions, workers_);
+    if (saturated <= 0) return false;
+    warn_saturated(reporter_, store_.nseqs, saturated, true);
+    return true;
+}
 
-    const int n = store.nseqs;
-    const int length = store.seqlen_array[1];
-    std::vector<int> boot_totals(static_cast<std::size_t>(n) + 1, 0);
-    const std::vector<int> positions = identity_positions(length);
+bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
+    const int n = store_.nseqs;
+    const int length = store_.seqlen_array[1];
+    std::FILE* report = outputs_.report.file.get();
+    full_ = nj_tree(store_.tmat, 1, n, report, report != nullptr);
+    if (report != nullptr) std::fprintf(report, "\n\n\t\t\tBootstrap Confidence Limits\n\n");
 
-    // The full data.
-    int saturated = 0;
-    if (report) saturated = store_distances(program, positions, report.get(), true);
-    if (phylip) saturated = store_distances(program, positions, nullptr, false);
-    if (saturated > 0) warn_saturated(program, saturated, true);
-
-    NjTree full = nj_tree(store.tmat, 1, n, report.get(), report != nullptr);
-    if (report) std::fprintf(report.get(), "\n\n\t\t\tBootstrap Confidence Limits\n\n");
-
-    if (s.usemenu)
-        s.boot_ran_seed =
-            static_cast<unsigned>(console.getint("\n\nEnter seed no. for random number generator ",
-                                                 1, 1000, static_cast<int>(s.boot_ran_seed)));
     RandomGenerator generator;
-    generator.addrandinit(s.boot_ran_seed);
-    if (report)
-        std::fprintf(report.get(), "\n Random number generator seed = %7u\n", s.boot_ran_seed);
-
-    if (s.usemenu)
-        s.boot_ntrials =
-            console.getint("\n\nEnter number of bootstrap trials ", 1, 10000, s.boot_ntrials);
-    if (report) {
-        std::FILE* f = report.get();
-        std::fprintf(f, "\n Number of bootstrap trials   = %7d\n", s.boot_ntrials);
-        std::fprintf(f, "\n\n Diagrammatic representation of the above tree: \n");
-        std::fprintf(f, "\n Each row represents 1 tree cycle;");
-        std::fprintf(f, " defining 2 groups.\n");
-        std::fprintf(f, "\n Each column is 1 sequence; ");
-        std::fprintf(f, "the stars in each line show 1 group; ");
-        std::fprintf(f, "\n the dots show the other\n");
-        std::fprintf(f, "\n Numbers show occurences in bootstrap samples.");
+    generator.addrandinit(seed);
+    if (report != nullptr) {
+        std::fprintf(report, "\n Random number generator seed = %7u\n", seed);
+        std::fprintf(report, "\n Number of bootstrap trials   = %7d\n", ntrials);
+        std::fprintf(report, "\n\n Diagrammatic representation of the above tree: \n");
+        std::fprintf(report, "\n Each row represents 1 tree cycle;");
+        std::fprintf(report, " defining 2 groups.\n");
+        std::fprintf(report, "\n Each column is 1 sequence; ");
+        std::fprintf(report, "the stars in each line show 1 group; ");
+        std::fprintf(report, "\n the dots show the other\n");
+        std::fprintf(report, "\n Numbers show occurences in bootstrap samples.");
     }
-    if (s.usemenu) console.print("\n\nEach dot represents 10 trials\n\n");
+    if (progress) reporter_.print("\n\nEach dot represents 10 trials\n\n");
 
     // The trials, a chunk at a time: the columns of every trial are drawn in trial order from
-    // the one generator, then the chunk's trials run (on several threads) and their console
+    // the one generator, then the chunk's trials run (spread over the workers) and their console
     // texts and progress dots are printed in trial order.
-    const DistanceSettings opts = distance_settings(s);
-    const int calculations = (report ? 1 : 0) + (phylip ? 1 : 0);
+    const DistanceSettings opts = distance_settings(settings_);
+    const int calculations = (report != nullptr ? 1 : 0) + (outputs_.phylip.file ? 1 : 0);
     TrialResults results;
-    results.boot_totals.assign(boot_totals.size(), 0);
-    // The first chunk is one trial per processor, until the size of the trials' texts is known.
-    int chunk_size = std::min(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u,
+    // The first chunk is one trial per worker, until the size of the trials' texts is known.
+    int chunk_size = std::min(static_cast<int>(std::clamp(workers_, 1u,
                                                           static_cast<unsigned>(trials_per_chunk))),
                               sample_limit(length));
-    for (int first = 1; first <= s.boot_ntrials;) {
-        const int last = first + std::min(s.boot_ntrials - first, chunk_size - 1);
+    for (int first = 1; first <= ntrials;) {
+        const int last = first + std::min(ntrials - first, chunk_size - 1);
         std::vector<std::vector<int>> samples;
         samples.reserve(static_cast<std::size_t>(last - first + 1));
         for (int t = first; t <= last; ++t)
             samples.push_back(draw_bootstrap_sample(generator, length));
         TrialResults chunk;
-        chunk.boot_totals.assign(boot_totals.size(), 0);
-        run_bootstrap_trials(store, n, s.dnaflag, opts, full, samples, 0, chunk);
+        chunk.boot_totals.assign(boot_totals_.size(), 0);
+        run_bootstrap_trials(store_, n, settings_.dnaflag, opts, full_, samples, workers_, chunk);
         for (int t = first; t <= last; ++t) {
             // Each selected output computes the sample's distances once, and each calculation
             // reports its non-overlapping pairs.
             for (int calculation = 0; calculation < calculations; ++calculation)
-                console.write(chunk.console[static_cast<std::size_t>(t - first)]);
-            if (s.usemenu) {
-                if (t % 10 == 0) console.print(".");
-                if (t % 100 == 0) console.print("\n");
+                reporter_.write(chunk.console[static_cast<std::size_t>(t - first)]);
+            if (progress) {
+                if (t % 10 == 0) reporter_.print(".");
+                if (t % 100 == 0) reporter_.print("\n");
             }
         }
-        for (std::size_t c = 0; c < boot_totals.size(); ++c) boot_totals[c] += chunk.boot_totals[c];
+        for (std::size_t c = 0; c < boot_totals_.size(); ++c)
+            boot_totals_[c] += chunk.boot_totals[c];
         results.saturated_total += chunk.saturated_total;
         results.affected_trials += chunk.affected_trials;
-        if (last == s.boot_ntrials) break;
+        if (last == ntrials) break;
         chunk_size = next_chunk_size(chunk.console, length);
         first = last + 1;
     }
 
-    if (results.affected_trials > 0) {
-        const long pairs = static_cast<long>(n) * (n - 1) / 2;
-        console.print("\n");
-        console.print("\n WARNING: %ld of the distances out of a total of %ld times %ld",
-                      results.saturated_total, pairs, static_cast<long>(s.boot_ntrials));
-        console.print("\n were out of range for the distance correction.");
-        console.print("\n This affected %d out of %d bootstrap trials.", results.affected_trials,
-                      s.boot_ntrials);
-        print_suggestions(console);
-        wait_for_return(program);
-    }
+    if (results.affected_trials <= 0) return false;
+    const long pairs = static_cast<long>(n) * (n - 1) / 2;
+    reporter_.print("\n");
+    reporter_.print("\n WARNING: %ld of the distances out of a total of %ld times %ld",
+                    results.saturated_total, pairs, static_cast<long>(ntrials));
+    reporter_.print("\n were out of range for the distance correction.");
+    reporter_.print("\n This affected %d out of %d bootstrap trials.", results.affected_trials,
+                    ntrials);
+    print_suggestions(reporter_);
+    return true;
+}
 
-    if (report) write_text(report.get(), print_tree(full, boot_totals));
-    if (phylip)
-        print_phylip_tree(full, phylip.get(), labels_for(store, s.bootstrap_format, &boot_totals));
-
-    bool written = true;
-    if (report)
-        written &= close_and_announce(console, report, malvorn_name,
+bool BootstrapRun::finish() {
+    if (outputs_.report.file) write_text(outputs_.report.file.get(), print_tree(full_, boot_totals_));
+    if (outputs_.phylip.file)
+        print_phylip_tree(full_, outputs_.phylip.file.get(),
+                          labels_for(store_, settings_.bootstrap_format, &boot_totals_));
+    bool written = close_and_announce(reporter_, outputs_.report,
                                       "Bootstrap output file completed       [%s]");
-    if (phylip)
-        written &= close_and_announce(console, phylip, phylip_name,
-                                      "Bootstrap output file completed       [%s]");
+    written &= close_and_announce(reporter_, outputs_.phylip,
+                                  "Bootstrap output file completed       [%s]");
     return written;
 }
 

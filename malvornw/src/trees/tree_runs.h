@@ -1,22 +1,129 @@
 // Phylogenetic tree runs from an aligned store: neighbour-joining trees and bootstrap.
 //
-// Contents: phylogenetic_tree, bootstrap_tree.
+// Contents: TreeOutput, TreeRunOutputs, tree_run_refused, bootstrap_run_refused, TreeRun,
+// BootstrapRun.
+//
+// A run is taken in steps so that its keyboard questions stay with the run control
+// (frame/tree_run_control.h): the control checks, opens the selected files, calls the steps in
+// order, and between them waits for RETURN after a warning or asks for the seed and the number
+// of trials when menus are on. The steps compute, print through the reporter and write the
+// files; they never read the keyboard.
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "frame/program.h"
+#include "state/file_handle.h"
+#include "state/reporter.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
+#include "trees/nj_tree.h"
 
 namespace malvorn {
 
-// Builds the NJ tree of the loaded alignment and writes the selected tree outputs ("ph", "nj",
-// "dst"). Empty name buffers are proposed from the input file's name. False when the run was
-// refused or an output could not be opened or written (reported).
-bool phylogenetic_tree(Program& program, std::string& phylip_name, std::string& malvorn_name,
-                       std::string& dist_name);
+// ---------------------------------------------------------------------------------------------
+// Outputs and refusals
+// ---------------------------------------------------------------------------------------------
 
-// Bootstraps the NJ tree (boot_ntrials trials, seed boot_ran_seed) and writes "phb" / "njb".
-// False when the run was refused or an output could not be opened or written (reported).
-bool bootstrap_tree(Program& program, std::string& phylip_name, std::string& malvorn_name);
+// One output of a run: the open file (empty when the output is not selected) and the name it is
+// announced with.
+struct TreeOutput {
+    FilePtr file;
+    std::string name;
+};
+
+// The outputs of a run: the report ("nj", "njb"), the bracketed tree ("ph", "phb") and, for the
+// tree run only, the distance matrix ("dst").
+struct TreeRunOutputs {
+    TreeOutput report;
+    TreeOutput phylip;
+    TreeOutput distances;
+};
+
+// Whether a tree run cannot start: reports "You must load an alignment first" (store.empty) or
+// "Alignment has only %d sequences" (nseqs <= 1) through reporter.error and returns true.
+bool tree_run_refused(const SequenceStore& store, Reporter& reporter);
+
+// The same for a bootstrap run: nothing loaded, nseqs <= 3, or neither output_tree_malvorn nor
+// output_tree_phylip on ("You must select either malvorn or phylip tree output format").
+bool bootstrap_run_refused(const SequenceStore& store, const Settings& settings,
+                           Reporter& reporter);
+
+// ---------------------------------------------------------------------------------------------
+// The tree run
+// ---------------------------------------------------------------------------------------------
+
+// The neighbour-joining tree of store sequences 1..nseqs (aligned, nseqs >= 2) with the outputs
+// given. Reads settings.dnaflag, tossgaps and kimura; overwrites store.tmat. The pairwise
+// distances are spread over `workers` workers (1: one pair after the other); every output is
+// the same for any number.
+class TreeRun {
+  public:
+    TreeRun(SequenceStore& store, const Settings& settings, Reporter& reporter,
+            TreeRunOutputs outputs, unsigned workers);
+
+    // Computes the distances once for each selected output (for the report with its header and
+    // pair lines), writes the distance matrix file, and prints the warning about distances out of
+    // range for the correction ("\n WARNING: %ld of the distances out of a total of %ld" and the
+    // suggestions) when the last calculation had some. Returns true when it printed the warning.
+    bool distances();
+
+    // Builds the tree (its header and cycles into the report), writes the bracketed tree, then
+    // closes each output and announces it through reporter.info ("Phylogenetic tree file
+    // created:   [%s]" for the report and the tree, "Distance matrix  file  created:   [%s]"),
+    // or reports "Cannot write output file [%s]" for one that could not be written completely.
+    // Returns false when an output could not be written.
+    bool finish();
+
+  private:
+    SequenceStore& store_;
+    const Settings& settings_;
+    Reporter& reporter_;
+    TreeRunOutputs outputs_;
+    unsigned workers_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The bootstrap run
+// ---------------------------------------------------------------------------------------------
+
+// The bootstrap of store sequences 1..nseqs (aligned, nseqs >= 4) with the report and the
+// bracketed tree given (outputs.distances is not used). Reads settings.dnaflag, tossgaps, kimura
+// and bootstrap_format; overwrites store.tmat. The full data's pairs and the trials are spread
+// over `workers` workers; every output is the same for any number.
+class BootstrapRun {
+  public:
+    BootstrapRun(SequenceStore& store, const Settings& settings, Reporter& reporter,
+                 TreeRunOutputs outputs, unsigned workers);
+
+    // The full data's distances, as TreeRun::distances for the report and the bracketed tree,
+    // with the warning's first line "\n WARNING: %d of the distances out of a total of %d".
+    // Returns true when it printed the warning.
+    bool full_data();
+
+    // Builds the full tree (its report lines, then "\n\n\t\t\tBootstrap Confidence Limits\n\n"),
+    // writes the seed, the number of trials and the legend into the report, and runs `ntrials`
+    // trials on columns drawn by the generator started with `seed`. With `progress` it prints
+    // "\n\nEach dot represents 10 trials\n\n" first, then "." after every tenth trial and a line
+    // feed after every hundredth. Prints what the trials' distance calculations print, in trial
+    // order, and the warning about the trials' distances out of range for the correction.
+    // Returns true when it printed that warning.
+    bool trials(unsigned seed, int ntrials, bool progress);
+
+    // Writes the cluster diagram into the report and the full tree with its counts (label mode
+    // bootstrap_format) into the bracketed tree, then closes and announces each output
+    // ("Bootstrap output file completed       [%s]") or reports "Cannot write output file
+    // [%s]". Returns false when an output could not be written.
+    bool finish();
+
+  private:
+    SequenceStore& store_;
+    const Settings& settings_;
+    Reporter& reporter_;
+    TreeRunOutputs outputs_;
+    unsigned workers_;
+    NjTree full_;
+    std::vector<int> boot_totals_; // per cluster row of the full tree, from 1
+};
 
 } // namespace malvorn

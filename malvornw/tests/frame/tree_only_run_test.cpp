@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "aligned_store.h"
+#include "aligned_program.h"
 #include "frame/run_control.h"
 
 namespace malvorn {

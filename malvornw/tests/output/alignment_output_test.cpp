@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "aligned_store.h"
+#include "aligned_program.h"
 #include "output/parameter_output.h"
 
 namespace malvorn {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "aligned_store.h"
+#include "aligned_program.h"
 #include "capture_file.h"
 #include "output/gcg_checksum.h"
 

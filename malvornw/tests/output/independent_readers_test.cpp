@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "aligned_store.h"
+#include "aligned_program.h"
 #include "output/alignment_writers.h"
 
 namespace malvorn {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "aligned_store.h"
+#include "aligned_program.h"
 #include "capture_file.h"
 #include "input/readseqs.h"
 #include "output/alignment_writers.h"

@@ -14,7 +14,7 @@
 namespace malvorn {
 namespace {
 
-using test::AlignedProgram;
+using test::AlignedStore;
 using test::codes;
 
 KtupleParams protein_params() {
@@ -242,16 +242,23 @@ TEST(FastPairwiseScore, TiedChainsTakeTheNewestFragmentAtTheHead) {
 // The pair loop
 // ---------------------------------------------------------------------------------------------
 
+// The pair loop on sequences istart + 1.. against jstart + 2.. with the values of the settings,
+// one pair after the other.
+void run_show_pair(AlignedStore& t, int istart, int iend, int jstart, int jend) {
+    show_pair(t.store, ktuple_params(t.settings), t.store.tmat, t.reporter, istart, iend, jstart,
+              jend, 1);
+}
+
 TEST(FastPairwiseLoop, IdenticalProteinsScore100AndReportEachPair) {
     const std::string s50 = "ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQRSTVWYACDEFGHIKL";
-    AlignedProgram t({{"a", s50}, {"b", s50}, {"c", "WWWW"}});
-    t.program.settings.quick_pairalign = true;
-    show_pair(t.program, 0, 3, 0, 3);
-    EXPECT_DOUBLE_EQ(t.program.store.tmat[1][2], 0.0);
-    EXPECT_DOUBLE_EQ(t.program.store.tmat[2][1], 0.0);
+    AlignedStore t({{"a", s50}, {"b", s50}, {"c", "WWWW"}});
+    t.settings.quick_pairalign = true;
+    run_show_pair(t, 0, 3, 0, 3);
+    EXPECT_DOUBLE_EQ(t.store.tmat[1][2], 0.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat[2][1], 0.0);
     // W at positions 19 and 39 of the 50 residues: no two W words chain, 1 of 4 residues.
-    EXPECT_DOUBLE_EQ(t.program.store.tmat[1][3], 0.75);
-    EXPECT_EQ(t.out.str(), "\n\n"
+    EXPECT_DOUBLE_EQ(t.store.tmat[1][3], 0.75);
+    EXPECT_EQ(t.reporter.text, "\n\n"
                            "\nSequences (1:2) Aligned. Score: 100"
                            "\nSequences (1:3) Aligned. Score: 25"
                            "\nSequences (2:3) Aligned. Score: 25");
@@ -262,11 +269,11 @@ TEST(FastPairwiseLoop, WindowsWiderThanTheDiagonalsMarkThemAll) {
     // is: identical sequences still chain along the main diagonal.
     const std::string s50 = "ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQRSTVWYACDEFGHIKL";
     for (int window : {99, 1000, std::numeric_limits<int>::max()}) {
-        AlignedProgram t({{"a", s50}, {"b", s50}});
-        t.program.settings.prot_window = window;
-        show_pair(t.program, 0, 2, 0, 2);
-        EXPECT_DOUBLE_EQ(t.program.store.tmat[1][2], 0.0) << window;
-        EXPECT_EQ(t.out.str(), "\n\n\nSequences (1:2) Aligned. Score: 100") << window;
+        AlignedStore t({{"a", s50}, {"b", s50}});
+        t.settings.prot_window = window;
+        run_show_pair(t, 0, 2, 0, 2);
+        EXPECT_DOUBLE_EQ(t.store.tmat[1][2], 0.0) << window;
+        EXPECT_EQ(t.reporter.text, "\n\n\nSequences (1:2) Aligned. Score: 100") << window;
     }
 }
 
@@ -277,47 +284,49 @@ TEST(FastPairwiseLoop, AbsoluteScoresAndUnalignedPairs) {
         x = x * 1103515245u + 12345u;
         s150 += "ACDEFGHIKLMNPQRSTVWY"[(x >> 16) % 20];
     }
-    AlignedProgram t({{"a", s150}, {"b", s150}, {"c", "BZX"}});
-    t.program.settings.percent = false;
-    show_pair(t.program, 0, 3, 0, 3);
-    EXPECT_DOUBLE_EQ(t.program.store.tmat[1][2], -0.5);
-    EXPECT_DOUBLE_EQ(t.program.store.tmat[1][3], 1.0);
-    EXPECT_EQ(t.out.str(), "\n\n"
+    AlignedStore t({{"a", s150}, {"b", s150}, {"c", "BZX"}});
+    t.settings.percent = false;
+    run_show_pair(t, 0, 3, 0, 3);
+    EXPECT_DOUBLE_EQ(t.store.tmat[1][2], -0.5);
+    EXPECT_DOUBLE_EQ(t.store.tmat[1][3], 1.0);
+    EXPECT_EQ(t.reporter.text, "\n\n"
                            "\nSequences (1:2) Aligned. Score: 150"
                            "\nSequences (1:3) Not Aligned"
                            "\nSequences (2:3) Not Aligned");
 }
 
 TEST(FastPairwiseLoop, DnaWorkingValuesAndGappedWords) {
-    AlignedProgram t({{"a", "ACGGTCATTGCAAGT"}, {"b", "ACGGTCA-TGCAAGT"}}, true);
-    show_pair(t.program, 0, 2, 0, 2);
-    EXPECT_EQ(t.program.settings.ktup, 2);
-    EXPECT_EQ(t.program.settings.wind_gap, 5);
+    AlignedStore t({{"a", "ACGGTCATTGCAAGT"}, {"b", "ACGGTCA-TGCAAGT"}}, true);
+    const KtupleParams params = ktuple_params(t.settings);
+    EXPECT_EQ(params.ktup, 2);
+    EXPECT_EQ(params.wind_gap, 5);
+    EXPECT_TRUE(params.dna);
+    run_show_pair(t, 0, 2, 0, 2);
     // Words across the gap are ignored: words 1..6 cover ACGGTCA (7), words 9..14 TGCAAGT
     // (7, +2 for the first as it does not overlap the last word before the gap); 14 divided
     // by the stored length 15, gap included.
-    EXPECT_DOUBLE_EQ(t.program.store.tmat[1][2], (100.0 - 14.0 / 15.0 * 100.0) / 100.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat[1][2], (100.0 - 14.0 / 15.0 * 100.0) / 100.0);
 }
 
 TEST(FastPairwiseLoop, OnlyPairsWithANewSequenceAreScored) {
-    AlignedProgram t({{"a", "ACDEFG"}, {"b", "ACDEFG"}, {"c", "ACDEFG"}, {"d", "ACDEFG"}});
-    auto& tmat = t.program.store.tmat;
+    AlignedStore t({{"a", "ACDEFG"}, {"b", "ACDEFG"}, {"c", "ACDEFG"}, {"d", "ACDEFG"}});
+    auto& tmat = t.store.tmat;
     tmat[1][2] = tmat[2][1] = 0.77;
     const int new_seq = 3;
-    show_pair(t.program, 0, 4, new_seq - 2, 4);
+    run_show_pair(t, 0, 4, new_seq - 2, 4);
     EXPECT_DOUBLE_EQ(tmat[1][2], 0.77);
     for (auto [i, j] : {std::pair{1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}})
         EXPECT_DOUBLE_EQ(tmat[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 0.0);
-    EXPECT_EQ(t.out.str().find("(1:2)"), std::string::npos);
-    EXPECT_NE(t.out.str().find("(3:4)"), std::string::npos);
+    EXPECT_EQ(t.reporter.text.find("(1:2)"), std::string::npos);
+    EXPECT_NE(t.reporter.text.find("(3:4)"), std::string::npos);
 }
 
 TEST(FastPairwiseLoop, FullFragmentTableEndsThePairWithPartialAlignment) {
     // Runs of one residue match on every diagonal: far more fragments than the table holds.
-    AlignedProgram t({{"a", std::string(40, 'A')}, {"b", std::string(40, 'A')}});
-    t.program.store.max_aln_length = 41;
-    show_pair(t.program, 0, 2, 0, 2);
-    const std::string out = t.out.str();
+    AlignedStore t({{"a", std::string(40, 'A')}, {"b", std::string(40, 'A')}});
+    t.store.max_aln_length = 41;
+    run_show_pair(t, 0, 2, 0, 2);
+    const std::string out = t.reporter.text;
     ASSERT_EQ(out.rfind("\n\n\n(Partial alignment)\nSequences (1:2) Aligned. Score: ", 0), 0u)
         << out;
 }

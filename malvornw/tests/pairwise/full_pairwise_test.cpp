@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "aligned_store.h"
-#include "state/residue_codes.h"
 #include "pairwise/full_pairwise.h"
+#include "state/console.h"
+#include "state/residue_codes.h"
+#include "state/user_matrices.h"
 
 namespace malvorn {
 namespace {
 
-using test::AlignedProgram;
+using test::AlignedStore;
 using test::codes;
 
 // ---------------------------------------------------------------------------------------------
@@ -319,34 +321,46 @@ std::string random_protein(int len, unsigned seed) {
     return s;
 }
 
+// The pair loop on sequences istart + 1.. against jstart + 1.. with the values the pairwise step
+// gives it: the working settings loaded and the matrix chosen (what the choice prints is left
+// out), one pair after the other.
+int run_pairalign(AlignedStore& t, int istart, int iend, int jstart, int jend) {
+    load_working_settings(t.settings);
+    FullPairParams params = full_pair_params(t.settings);
+    std::ostringstream choice_text;
+    std::istringstream no_input;
+    Console choice_console(choice_text, no_input);
+    params.chosen =
+        choose_pairwise_matrix(t.settings, UserMatrices{}, choice_console, params.matrix);
+    return pairalign(t.store, params, t.store.tmat, t.reporter, istart, iend, jstart, jend, 1);
+}
+
 TEST(FullPairwiseLoop, IdenticalProteinsGiveIdentity100AndTheReportLine) {
     const std::string s = random_protein(100, 1);
-    AlignedProgram t({{"a", s}, {"b", s}});
-    load_working_settings(t.program.settings);
-    EXPECT_EQ(pairalign(t.program, 0, 2, 0, 2), 1);
-    EXPECT_DOUBLE_EQ(t.program.store.tmat[1][2], 0.0);
-    EXPECT_DOUBLE_EQ(t.program.store.tmat[2][1], 0.0);
-    EXPECT_EQ(t.out.str(), "\nSequences (1:2) Aligned. Score:  100");
+    AlignedStore t({{"a", s}, {"b", s}});
+    EXPECT_EQ(run_pairalign(t, 0, 2, 0, 2), 1);
+    EXPECT_DOUBLE_EQ(t.store.tmat[1][2], 0.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat[2][1], 0.0);
+    EXPECT_EQ(t.reporter.text, "\nSequences (1:2) Aligned. Score:  100");
 }
 
 TEST(FullPairwiseLoop, IdentityIsOverTheShorterResidueCountOfTheLocalAlignment) {
     const std::string outer = random_protein(300, 5);
-    AlignedProgram t({{"long", outer},
+    AlignedStore t({{"long", outer},
                       {"inner", outer.substr(120, 50)},
                       // W run aligned; the A before it is left out of the local alignment.
                       {"w1", "APPPPWWWWWWWWWW"},
                       {"w2", "AGGGGWWWWWWWWWW"},
                       {"gaps", "-----"},
                       {"empty", ""}});
-    load_working_settings(t.program.settings);
-    pairalign(t.program, 0, 6, 0, 6);
-    const auto& tmat = t.program.store.tmat;
+    run_pairalign(t, 0, 6, 0, 6);
+    const auto& tmat = t.store.tmat;
     EXPECT_DOUBLE_EQ(tmat[1][2], 0.0);
     const float w_identity = 1000.0f / 15.0f;
     EXPECT_DOUBLE_EQ(tmat[3][4], (100.0 - static_cast<double>(w_identity)) / 100.0);
     EXPECT_DOUBLE_EQ(tmat[1][5], 1.0); // no residues: identity 0
     EXPECT_DOUBLE_EQ(tmat[1][6], 1.0); // empty: not aligned at all
-    const std::string out = t.out.str();
+    const std::string out = t.reporter.text;
     EXPECT_NE(out.find("\nSequences (1:2) Aligned. Score:  100"), std::string::npos);
     EXPECT_NE(out.find("\nSequences (3:4) Aligned. Score:  66"), std::string::npos);
     EXPECT_NE(out.find("\nSequences (1:5) Aligned. Score:  0"), std::string::npos);
@@ -355,16 +369,15 @@ TEST(FullPairwiseLoop, IdentityIsOverTheShorterResidueCountOfTheLocalAlignment) 
 }
 
 TEST(FullPairwiseLoop, OnlyPairsWithANewSequenceAreAligned) {
-    AlignedProgram t({{"a", "ACDEFGHIK"}, {"b", "ACDEFGHIK"}, {"c", "ACDEFGHIK"}});
-    load_working_settings(t.program.settings);
-    auto& tmat = t.program.store.tmat;
+    AlignedStore t({{"a", "ACDEFGHIK"}, {"b", "ACDEFGHIK"}, {"c", "ACDEFGHIK"}});
+    auto& tmat = t.store.tmat;
     tmat[1][2] = tmat[2][1] = 0.42;
     const int new_seq = 3;
-    pairalign(t.program, 0, 3, new_seq - 2, 3);
+    run_pairalign(t, 0, 3, new_seq - 2, 3);
     EXPECT_DOUBLE_EQ(tmat[1][2], 0.42);
     EXPECT_DOUBLE_EQ(tmat[1][3], 0.0);
     EXPECT_DOUBLE_EQ(tmat[2][3], 0.0);
-    EXPECT_EQ(t.out.str(), "\nSequences (1:3) Aligned. Score:  100"
+    EXPECT_EQ(t.reporter.text, "\nSequences (1:3) Aligned. Score:  100"
                            "\nSequences (2:3) Aligned. Score:  100");
 }
 
@@ -376,12 +389,11 @@ TEST(FullPairwiseLoop, HugeGapPenaltiesStillAlignWithoutGaps) {
     changed[50] = changed[50] == 'W' ? 'A' : 'W';
     for (float go : {1.0e7f, 1.0e9f, std::numeric_limits<float>::infinity()}) {
         for (float ge : {0.1f, 1.0e7f, std::numeric_limits<float>::infinity()}) {
-            AlignedProgram t({{"a", s}, {"b", s}, {"c", changed}});
-            t.program.settings.prot_pw_go_penalty = go;
-            t.program.settings.prot_pw_ge_penalty = ge;
-            load_working_settings(t.program.settings);
-            pairalign(t.program, 0, 3, 0, 3);
-            EXPECT_EQ(t.out.str(), "\nSequences (1:2) Aligned. Score:  100"
+            AlignedStore t({{"a", s}, {"b", s}, {"c", changed}});
+            t.settings.prot_pw_go_penalty = go;
+            t.settings.prot_pw_ge_penalty = ge;
+                    run_pairalign(t, 0, 3, 0, 3);
+            EXPECT_EQ(t.reporter.text, "\nSequences (1:2) Aligned. Score:  100"
                                    "\nSequences (1:3) Aligned. Score:  99"
                                    "\nSequences (2:3) Aligned. Score:  99")
                 << go << " " << ge;
@@ -390,11 +402,10 @@ TEST(FullPairwiseLoop, HugeGapPenaltiesStillAlignWithoutGaps) {
 }
 
 TEST(FullPairwiseLoop, DebugReportShowsCostsPathAndCompScore) {
-    AlignedProgram t({{"a", "ACDE"}, {"b", "ACDE"}});
-    t.program.settings.debug = 2;
-    load_working_settings(t.program.settings);
-    pairalign(t.program, 0, 2, 0, 2);
-    const std::string out = t.out.str();
+    AlignedStore t({{"a", "ACDE"}, {"b", "ACDE"}});
+    t.settings.debug = 2;
+    run_pairalign(t, 0, 2, 0, 2);
+    const std::string out = t.reporter.text;
     // Gonnet at scale 10: g = trunc(2 x 82 x (10 + ln 4)), gh = 1.
     EXPECT_NE(out.find("go 1867 ge 1\n0 0 0 0 Sequences (1:2) Aligned. Score: 100 CompScore:  "),
               std::string::npos)
@@ -402,15 +413,14 @@ TEST(FullPairwiseLoop, DebugReportShowsCostsPathAndCompScore) {
 
     // A sequence of gaps only has no residues to divide the score by: both scores are 0 and the
     // path is empty (gap codes score 0 against residues, so no cell is positive).
-    AlignedProgram gaps({{"a", "ACDE"}, {"b", "----"}});
-    gaps.program.settings.debug = 2;
-    load_working_settings(gaps.program.settings);
-    pairalign(gaps.program, 0, 2, 0, 2);
+    AlignedStore gaps({{"a", "ACDE"}, {"b", "----"}});
+    gaps.settings.debug = 2;
+    run_pairalign(gaps, 0, 2, 0, 2);
     EXPECT_NE(
-        gaps.out.str().find("go 1867 ge 1\nSequences (1:2) Aligned. Score: 0 CompScore:  0\n"),
+        gaps.reporter.text.find("go 1867 ge 1\nSequences (1:2) Aligned. Score: 0 CompScore:  0\n"),
         std::string::npos)
-        << gaps.out.str();
-    EXPECT_DOUBLE_EQ(gaps.program.store.tmat[1][2], 1.0);
+        << gaps.reporter.text;
+    EXPECT_DOUBLE_EQ(gaps.store.tmat[1][2], 1.0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,12 +13,14 @@
 #include "aligned_store.h"
 #include "pairwise/fast_pairwise.h"
 #include "pairwise/full_pairwise.h"
+#include "state/console.h"
+#include "state/user_matrices.h"
 #include "state/worker_pool.h"
 
 namespace malvorn {
 namespace {
 
-using test::AlignedProgram;
+using test::AlignedStore;
 using Sequences = std::vector<std::pair<std::string, std::string>>;
 
 // Families of related sequences (substitutions, insertions, deletions, input gaps) with
@@ -66,19 +69,26 @@ enum class Method { full, fast };
 // starts filled with a marker so that pairs left alone show as such.
 StageRun run_stage(const Sequences& set, bool dna, Method method, int jstart, int debug,
                    unsigned threads) {
-    AlignedProgram t(set, dna);
-    t.program.settings.debug = debug;
-    load_working_settings(t.program.settings);
-    auto& tmat = t.program.store.tmat;
+    AlignedStore t(set, dna);
+    t.settings.debug = debug;
+    load_working_settings(t.settings);
+    auto& tmat = t.store.tmat;
     for (auto& row : tmat)
         for (double& d : row) d = 0.4242;
-    const int n = t.program.store.nseqs;
-    if (method == Method::full)
-        pairalign(t.program, 0, n, jstart, n, threads);
-    else
-        show_pair(t.program, 0, n, jstart, n, threads);
+    const int n = t.store.nseqs;
+    if (method == Method::full) {
+        FullPairParams params = full_pair_params(t.settings);
+        std::ostringstream choice_text;
+        std::istringstream no_input;
+        Console choice_console(choice_text, no_input);
+        params.chosen =
+            choose_pairwise_matrix(t.settings, UserMatrices{}, choice_console, params.matrix);
+        pairalign(t.store, params, tmat, t.reporter, 0, n, jstart, n, threads);
+    } else {
+        show_pair(t.store, ktuple_params(t.settings), tmat, t.reporter, 0, n, jstart, n, threads);
+    }
     StageRun run;
-    run.console = t.out.str();
+    run.console = t.reporter.text;
     for (const auto& row : tmat) {
         run.tmat_bits.emplace_back();
         for (double d : row) run.tmat_bits.back().push_back(std::bit_cast<std::uint64_t>(d));

@@ -1,14 +1,16 @@
-// Test support: a Program on string streams holding an aligned store made from letters.
+// Test support: a sequence store made from letters, with settings and a string reporter, for
+// the engines that take the store.
 #pragma once
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "frame/program.h"
+#include "state/reporter.h"
 #include "state/residue_codes.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
 
 namespace malvorn::test {
 
@@ -23,45 +25,44 @@ inline std::vector<char> codes(const std::string& letters) {
     return seq;
 }
 
-struct AlignedProgram {
-    // sequences: (name, aligned letters with '-' for gaps).
-    explicit AlignedProgram(const std::vector<std::pair<std::string, std::string>>& sequences,
-                            bool dna = false, const std::string& answers = "")
-        : in(answers), console(out, in), program(console) {
-        SequenceStore& s = program.store;
-        const int n = static_cast<int>(sequences.size());
-        s.alloc_aln(n);
-        s.nseqs = n;
-        s.max_names = 10;
-        int longest = 0;
-        for (int i = 1; i <= n; ++i) {
-            const auto& [name, letters] = sequences[static_cast<std::size_t>(i - 1)];
-            const int len = static_cast<int>(letters.size());
-            s.names[static_cast<std::size_t>(i)] = name;
-            s.max_names = std::max(s.max_names, static_cast<int>(name.size()));
-            s.alloc_seq(i, len);
-            auto& seq = s.seq_array[static_cast<std::size_t>(i)];
-            for (int k = 1; k <= len; ++k) {
-                const char c = letters[static_cast<std::size_t>(k - 1)];
-                seq[static_cast<std::size_t>(k)] =
-                    c == '-' ? static_cast<char>(gap_pos2)
-                             : static_cast<char>(res_index(amino_acid_codes, c));
-            }
-            seq[static_cast<std::size_t>(len + 1)] = end_mark_char;
-            s.seqlen_array[static_cast<std::size_t>(i)] = len;
-            s.output_index[static_cast<std::size_t>(i)] = i;
-            longest = std::max(longest, len);
-        }
-        s.max_aln_length = 2 * longest;
-        s.empty = n == 0;
-        s.seqname = "test.aln";
-        program.settings.dnaflag = dna;
+// A store of the sequences (name, aligned letters with '-' for gaps): numbered from 1 in that
+// order, output in that order, max_names at least 10, max_aln_length twice the longest, named
+// "test.aln".
+inline void fill_aligned_store(SequenceStore& s,
+                               const std::vector<std::pair<std::string, std::string>>& sequences) {
+    const int n = static_cast<int>(sequences.size());
+    s.alloc_aln(n);
+    s.nseqs = n;
+    s.max_names = 10;
+    int longest = 0;
+    for (int i = 1; i <= n; ++i) {
+        const auto& [name, letters] = sequences[static_cast<std::size_t>(i - 1)];
+        const int len = static_cast<int>(letters.size());
+        s.names[static_cast<std::size_t>(i)] = name;
+        s.max_names = std::max(s.max_names, static_cast<int>(name.size()));
+        s.alloc_seq(i, len);
+        s.seq_array[static_cast<std::size_t>(i)] = codes(letters);
+        s.seqlen_array[static_cast<std::size_t>(i)] = len;
+        s.output_index[static_cast<std::size_t>(i)] = i;
+        longest = std::max(longest, len);
+    }
+    s.max_aln_length = 2 * longest;
+    s.empty = n == 0;
+    s.seqname = "test.aln";
+}
+
+// What an engine test needs: the store, the settings (dnaflag set for nucleic acid) and a
+// reporter that keeps the text.
+struct AlignedStore {
+    explicit AlignedStore(const std::vector<std::pair<std::string, std::string>>& sequences,
+                          bool dna = false) {
+        fill_aligned_store(store, sequences);
+        settings.dnaflag = dna;
     }
 
-    std::ostringstream out;
-    std::istringstream in;
-    Console console;
-    Program program;
+    SequenceStore store;
+    Settings settings;
+    StringReporter reporter;
 };
 
 } // namespace malvorn::test

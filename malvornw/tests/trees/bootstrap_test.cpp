@@ -89,8 +89,8 @@ NjTree full_tree(SequenceStore& store, int n) {
 }
 
 TEST(BootstrapTrials, ThreadsGiveTheSequentialResult) {
-    test::AlignedProgram p(four_groups(60, 2));
-    SequenceStore& store = p.program.store;
+    test::AlignedStore p(four_groups(60, 2));
+    SequenceStore& store = p.store;
     const int n = store.nseqs;
     const NjTree full = full_tree(store, n);
     RandomGenerator g;
@@ -113,8 +113,8 @@ TEST(BootstrapTrials, ThreadsGiveTheSequentialResult) {
 
 TEST(BootstrapTrials, WellSeparatedGroupsAreFoundInNearlyEveryTrial) {
     const int members = 3;
-    test::AlignedProgram p(four_groups(150, members));
-    SequenceStore& store = p.program.store;
+    test::AlignedStore p(four_groups(150, members));
+    SequenceStore& store = p.store;
     const int n = store.nseqs;
     const NjTree full = full_tree(store, n);
     RandomGenerator g;

@@ -19,7 +19,7 @@
 namespace malvorn {
 namespace {
 
-using test::AlignedProgram;
+using test::AlignedStore;
 
 int code(char c) {
     return res_index(amino_acid_codes, c);
@@ -54,24 +54,24 @@ struct PairCase {
 
 double dna_pair(const std::string& a, const std::string& b, const DistanceSettings& opts,
                 int* saturated = nullptr, std::string* console = nullptr) {
-    AlignedProgram t({{"a", a}, {"b", b}}, true);
-    auto& store = t.program.store;
+    AlignedStore t({{"a", a}, {"b", b}}, true);
+    auto& store = t.store;
     const int sat = dna_distance_matrix(store, 1, 2, identity_positions(store.seqlen_array[1]),
-                                        opts, store.tmat, t.console, nullptr, false);
+                                        opts, store.tmat, t.reporter, nullptr, false);
     if (saturated) *saturated = sat;
-    if (console) *console = t.out.str();
+    if (console) *console = t.reporter.text;
     EXPECT_DOUBLE_EQ(store.tmat[1][2], store.tmat[2][1]);
     return store.tmat[1][2];
 }
 
 double prot_pair(const std::string& a, const std::string& b, const DistanceSettings& opts,
                  int* saturated = nullptr) {
-    AlignedProgram t({{"a", a}, {"b", b}});
-    auto& store = t.program.store;
+    AlignedStore t({{"a", a}, {"b", b}});
+    auto& store = t.store;
     const int sat = prot_distance_matrix(store, 1, 2, identity_positions(store.seqlen_array[1]),
                                          opts, store.tmat, nullptr, false);
     if (saturated) *saturated = sat;
-    EXPECT_EQ(t.out.str(), ""); // protein pairs never warn
+    EXPECT_EQ(t.reporter.text, ""); // protein pairs never warn
     return store.tmat[1][2];
 }
 
@@ -95,11 +95,11 @@ TEST(DistanceResidues, TransitionsAndAmbiguities) {
 }
 
 TEST(DistanceResidues, GapColumnsOfTheRange) {
-    AlignedProgram t({{"a", "AC-GT"}, {"b", "ACGG-"}, {"c", "-CGGT"}});
-    const std::vector<char> all = tree_gap_delete(t.program.store, 1, 3);
+    AlignedStore t({{"a", "AC-GT"}, {"b", "ACGG-"}, {"c", "-CGGT"}});
+    const std::vector<char> all = tree_gap_delete(t.store, 1, 3);
     EXPECT_EQ(all, (std::vector<char>{0, 1, 0, 1, 0, 1}));
     // Only sequences 2 and 3.
-    EXPECT_EQ(tree_gap_delete(t.program.store, 2, 3), (std::vector<char>{0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(tree_gap_delete(t.store, 2, 3), (std::vector<char>{0, 1, 0, 0, 0, 1}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,15 +138,15 @@ TEST(DistanceDna, CountsAndKimuraCorrection) {
 }
 
 TEST(DistanceDna, TossgapsLeavesOutEveryGappedColumnOfTheRange) {
-    AlignedProgram t({{"a", "ACGTACGTAC"}, {"b", "GCGTACGTTC"}, {"c", "ACGT-CGTAC"}}, true);
-    auto& store = t.program.store;
+    AlignedStore t({{"a", "ACGTACGTAC"}, {"b", "GCGTACGTTC"}, {"c", "ACGT-CGTAC"}}, true);
+    auto& store = t.store;
     DistanceSettings opts;
     opts.tossgaps = true;
-    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat, t.console, nullptr,
+    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat, t.reporter, nullptr,
                         false);
     EXPECT_DOUBLE_EQ(store.tmat[1][2], 2.0 / 9.0); // column 5 left out for this pair too
     opts.tossgaps = false;
-    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat, t.console, nullptr,
+    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat, t.reporter, nullptr,
                         false);
     EXPECT_DOUBLE_EQ(store.tmat[1][2], 2.0 / 10.0);
 }
@@ -162,21 +162,21 @@ TEST(DistanceDna, NonOverlappingPairsWarnAndGetZero) {
 }
 
 TEST(DistanceDna, BootstrapColumnsAndARangeInsideTheStore) {
-    AlignedProgram t({{"x", "TTTT"}, {"a", "ACGT"}, {"b", "GCGT"}}, true);
-    auto& store = t.program.store;
+    AlignedStore t({{"x", "TTTT"}, {"a", "ACGT"}, {"b", "GCGT"}}, true);
+    auto& store = t.store;
     // Column 1 drawn three times, column 2 once: 3 transitions of 4 sites.
     const std::vector<int> positions = {0, 1, 1, 2, 1};
-    dna_distance_matrix(store, 2, 3, positions, DistanceSettings{}, store.tmat, t.console, nullptr,
+    dna_distance_matrix(store, 2, 3, positions, DistanceSettings{}, store.tmat, t.reporter, nullptr,
                         false);
     EXPECT_DOUBLE_EQ(store.tmat[1][2], 0.75); // written at range positions
 }
 
 TEST(DistanceDna, ReportHeaderAndPairLines) {
-    AlignedProgram t({{"a", "ACGTACGTAC"}, {"b", "GCGTACGTTC"}}, true);
-    auto& store = t.program.store;
+    AlignedStore t({{"a", "ACGTACGTAC"}, {"b", "GCGTACGTTC"}}, true);
+    auto& store = t.store;
     MemoryFile report;
     DistanceSettings opts{true, true, false};
-    dna_distance_matrix(store, 1, 2, identity_positions(10), opts, store.tmat, t.console,
+    dna_distance_matrix(store, 1, 2, identity_positions(10), opts, store.tmat, t.reporter,
                         report.get(), true);
     EXPECT_EQ(report.text(),
               "\n"
@@ -237,8 +237,8 @@ TEST(DistanceProtein, GapsAndNonOverlappingPairs) {
 }
 
 TEST(DistanceProtein, ReportHeaderAndPairLines) {
-    AlignedProgram t({{"a", "ACDEFGHIKL"}, {"b", "ACDEFGHIKW"}, {"c", "ACDEFGHIKW"}});
-    auto& store = t.program.store;
+    AlignedStore t({{"a", "ACDEFGHIKL"}, {"b", "ACDEFGHIKW"}, {"c", "ACDEFGHIKW"}});
+    auto& store = t.store;
     MemoryFile report;
     prot_distance_matrix(store, 1, 3, identity_positions(10), DistanceSettings{true, true, false},
                          store.tmat, report.get(), true);
@@ -300,8 +300,8 @@ TEST(DistanceRange, SameDistancesCountsAndTextsAsThePerPairCalculators) {
             if (s == 9) seq = std::string(length, '-'); // overlaps nothing
             set.emplace_back("s" + std::to_string(s), seq);
         }
-        AlignedProgram t(set, dna);
-        const SequenceStore& store = t.program.store;
+        AlignedStore t(set, dna);
+        const SequenceStore& store = t.store;
         const int n = store.nseqs;
         std::vector<std::vector<int>> maps = {identity_positions(length)};
         for (int trial = 0; trial < 3; ++trial) {
@@ -354,12 +354,10 @@ TEST(DistanceRange, SameDistancesCountsAndTextsAsThePerPairCalculators) {
                 for (unsigned threads : {1u, 2u}) {
                     DistanceTable dist(static_cast<std::size_t>(n) + 1,
                                        std::vector<double>(static_cast<std::size_t>(n) + 1, 0.0));
-                    std::ostringstream out;
-                    std::istringstream in;
-                    Console console(out, in);
+                    StringReporter reporter;
                     MemoryFile report;
                     const int saturated =
-                        dna ? dna_distance_matrix(store, 1, n, positions, opts, dist, console,
+                        dna ? dna_distance_matrix(store, 1, n, positions, opts, dist, reporter,
                                                   report.get(), true, threads)
                             : prot_distance_matrix(store, 1, n, positions, opts, dist, report.get(),
                                                    true, threads);
@@ -367,7 +365,7 @@ TEST(DistanceRange, SameDistancesCountsAndTextsAsThePerPairCalculators) {
                                              std::to_string(flags) + " threads " +
                                              std::to_string(threads);
                     EXPECT_EQ(saturated, expected_saturated) << what;
-                    EXPECT_EQ(out.str(), expected_console) << what;
+                    EXPECT_EQ(reporter.text, expected_console) << what;
                     const std::string text = report.text();
                     ASSERT_GE(text.size(), expected_report.size()) << what;
                     EXPECT_EQ(text.substr(text.size() - expected_report.size()), expected_report)

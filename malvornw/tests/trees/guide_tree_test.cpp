@@ -14,14 +14,14 @@
 namespace malvorn {
 namespace {
 
-using test::AlignedProgram;
+using test::AlignedStore;
 
-std::string guide_tree_text(AlignedProgram& t, int first, int n) {
+std::string guide_tree_text(AlignedStore& t, int first, int n) {
     char name[] = "/tmp/malvorn_dndXXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0) return "";
     close(fd);
-    guide_tree(t.program, open_file(name, "w"), first, n);
+    guide_tree(t.store, open_file(name, "w"), first, n);
     std::ifstream in(name);
     std::stringstream all;
     all << in.rdbuf();
@@ -30,17 +30,17 @@ std::string guide_tree_text(AlignedProgram& t, int first, int n) {
 }
 
 TEST(GuideTree, TwoSequencesHalfTheDistanceInSinglePrecision) {
-    AlignedProgram t({{"first", "A"}, {"second", "A"}});
-    t.program.store.tmat[1][2] = t.program.store.tmat[2][1] = 0.3;
+    AlignedStore t({{"first", "A"}, {"second", "A"}});
+    t.store.tmat[1][2] = t.store.tmat[2][1] = 0.3;
     EXPECT_EQ(guide_tree_text(t, 1, 2), "(first:0.15000,second:0.15000);\n");
     // 1.5e-05 rounds up in double precision, down in single.
-    t.program.store.tmat[1][2] = t.program.store.tmat[2][1] = 3e-05;
+    t.store.tmat[1][2] = t.store.tmat[2][1] = 3e-05;
     EXPECT_EQ(guide_tree_text(t, 1, 2), "(first:0.00001,second:0.00001);\n");
 }
 
 TEST(GuideTree, FourSequencesOfARangeInsideTheStore) {
-    AlignedProgram t({{"x", "A"}, {"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
-    auto& tmat = t.program.store.tmat;
+    AlignedStore t({{"x", "A"}, {"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
+    auto& tmat = t.store.tmat;
     const double upper[] = {0.2, 0.5, 0.6, 0.5, 0.6, 0.5};
     int k = 0;
     for (int i = 2; i <= 5; ++i)
@@ -58,12 +58,12 @@ TEST(GuideTree, FourSequencesOfARangeInsideTheStore) {
 
 TEST(GuideTree, AFullDiskIsReported) {
     if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    AlignedProgram two({{"first", "A"}, {"second", "A"}});
-    EXPECT_TRUE(guide_tree(two.program, open_file("/dev/null", "w"), 1, 2));
-    EXPECT_FALSE(guide_tree(two.program, open_file("/dev/full", "w"), 1, 2));
-    AlignedProgram four({{"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
-    EXPECT_FALSE(guide_tree(four.program, open_file("/dev/full", "w"), 1, 4));
-    EXPECT_EQ(four.out.str(), "");
+    AlignedStore two({{"first", "A"}, {"second", "A"}});
+    EXPECT_TRUE(guide_tree(two.store, open_file("/dev/null", "w"), 1, 2));
+    EXPECT_FALSE(guide_tree(two.store, open_file("/dev/full", "w"), 1, 2));
+    AlignedStore four({{"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
+    EXPECT_FALSE(guide_tree(four.store, open_file("/dev/full", "w"), 1, 4));
+    EXPECT_EQ(four.reporter.text, "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Tree runs and bootstrap runs in-process: their refusals, the files they write, and what
-// independent tools (PHYLIP neighbor, Biopython) make of those files.
+// Tree runs and bootstrap runs in-process, step by step as the run control calls them: their
+// refusals, the files they write, the console text, and what independent tools (PHYLIP
+// neighbor, Biopython) make of those files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 #include "aligned_store.h"
-#include "state/program_exit.h"
 #include "trees/distance_matrix_file.h"
 #include "trees/tree_runs.h"
 
@@ -79,6 +79,50 @@ std::vector<std::pair<std::string, std::string>> random_alignment(int n, int len
     return seqs;
 }
 
+// An output opened for writing on `name`; not selected when the name is empty.
+TreeOutput output_on(const std::string& name) {
+    TreeOutput output;
+    if (!name.empty()) output.file = open_file(name, "w");
+    output.name = name;
+    return output;
+}
+
+TreeRunOutputs outputs_on(const std::string& report, const std::string& phylip,
+                          const std::string& distances = "") {
+    TreeRunOutputs outputs;
+    outputs.report = output_on(report);
+    outputs.phylip = output_on(phylip);
+    outputs.distances = output_on(distances);
+    return outputs;
+}
+
+// The tree run's steps in the run control's order; whether the distances warned.
+bool tree_run(test::AlignedStore& t, const std::string& report, const std::string& phylip,
+              const std::string& distances, unsigned workers = 1) {
+    TreeRun run(t.store, t.settings, t.reporter, outputs_on(report, phylip, distances), workers);
+    const bool warned = run.distances();
+    run.finish();
+    return warned;
+}
+
+// Which of the bootstrap run's two steps warned.
+struct BootstrapWarnings {
+    bool full_data = false;
+    bool trials = false;
+};
+
+// The bootstrap run's steps with the seed and the number of trials of the settings.
+BootstrapWarnings bootstrap_run(test::AlignedStore& t, const std::string& report,
+                                const std::string& phylip, unsigned workers = 1,
+                                bool progress = false) {
+    BootstrapRun run(t.store, t.settings, t.reporter, outputs_on(report, phylip), workers);
+    BootstrapWarnings warned;
+    warned.full_data = run.full_data();
+    warned.trials = run.trials(t.settings.boot_ran_seed, t.settings.boot_ntrials, progress);
+    run.finish();
+    return warned;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Refusals
 // ---------------------------------------------------------------------------------------------
@@ -89,25 +133,27 @@ TEST(TreeRuns, RefuseWhatCannotMakeATree) {
         int nseqs;
         bool bootstrap;
         bool any_output;
-        const char* message;
+        const char* message; // null: the run may start
     };
     const Case cases[] = {
         {"tree, nothing loaded", 0, false, true, "You must load an alignment first"},
         {"tree, one sequence", 1, false, true, "Alignment has only 1 sequences"},
+        {"tree, two sequences", 2, false, false, nullptr},
         {"bootstrap, nothing loaded", 0, true, true, "You must load an alignment first"},
         {"bootstrap, three sequences", 3, true, true, "Alignment has only 3 sequences"},
         {"bootstrap, no output", 4, true, false,
          "You must select either malvorn or phylip tree output format"},
+        {"bootstrap, four sequences", 4, true, true, nullptr},
     };
     for (const Case& c : cases) {
-        test::AlignedProgram p(random_alignment(c.nseqs, 20, 3));
-        p.program.settings.output_tree_phylip = c.any_output;
-        std::string a, b, d;
-        if (c.bootstrap)
-            bootstrap_tree(p.program, a, b);
-        else
-            phylogenetic_tree(p.program, a, b, d);
-        EXPECT_EQ(p.out.str(), std::string("\n\nERROR: ") + c.message + "\n\n") << c.what;
+        test::AlignedStore p(random_alignment(c.nseqs, 20, 3));
+        p.settings.output_tree_phylip = c.any_output;
+        const bool refused = c.bootstrap ? bootstrap_run_refused(p.store, p.settings, p.reporter)
+                                         : tree_run_refused(p.store, p.reporter);
+        EXPECT_EQ(refused, c.message != nullptr) << c.what;
+        EXPECT_EQ(p.reporter.text,
+                  c.message ? std::string("\n\nERROR: ") + c.message + "\n\n" : std::string())
+            << c.what;
     }
 }
 
@@ -118,12 +164,10 @@ TEST(TreeRuns, RefuseWhatCannotMakeATree) {
 TEST(TreeRuns, ThreeSequencesGiveTheTrichotomyAndTheMatrix) {
     // Distances by hand: s1-s2 1/10, s1-s3 2/10, s2-s3 3/10. The trichotomy's branches:
     // b1 = (0.1 + 0.2 - 0.3) / 2 = 0, b2 = 0.1, b3 = 0.2.
-    test::AlignedProgram p({{"s1", "AAAAAAAAAA"}, {"s2", "AAAAAAAAAC"}, {"s3", "CCAAAAAAAA"}});
+    test::AlignedStore p({{"s1", "AAAAAAAAAA"}, {"s2", "AAAAAAAAAC"}, {"s3", "CCAAAAAAAA"}});
     TempDir dir;
-    Settings& s = p.program.settings;
-    s.output_tree_malvorn = s.output_tree_phylip = s.output_tree_distances = true;
-    std::string ph = dir.file("t.ph"), nj = dir.file("t.nj"), dst = dir.file("t.dst");
-    phylogenetic_tree(p.program, ph, nj, dst);
+    const std::string ph = dir.file("t.ph"), nj = dir.file("t.nj"), dst = dir.file("t.dst");
+    EXPECT_FALSE(tree_run(p, nj, ph, dst));
 
     EXPECT_EQ(slurp(ph), "(\ns1:0.00000,\ns2:0.10000,\ns3:0.20000);\n");
     EXPECT_EQ(slurp(dst), "     3"
@@ -138,22 +182,19 @@ TEST(TreeRuns, ThreeSequencesGiveTheTrichotomyAndTheMatrix) {
     EXPECT_NE(report.find("   2 vs.   3  DIST = 0.3000;  length =     10\n"), std::string::npos);
     EXPECT_NE(report.find("\n\n\t\t\tNeighbor-joining Method\n"), std::string::npos);
     EXPECT_NE(report.find("\n Cycle   1 (Last cycle, trichotomy):\n"), std::string::npos);
-    EXPECT_EQ(p.out.str(), "\nPhylogenetic tree file created:   [" + nj + "]" +
+    EXPECT_EQ(p.reporter.text, "\nPhylogenetic tree file created:   [" + nj + "]" +
                                "\nPhylogenetic tree file created:   [" + ph + "]" +
                                "\nDistance matrix  file  created:   [" + dst + "]");
 }
 
 TEST(TreeRuns, OnlyTheMatrixSelectedWritesNoTree) {
-    test::AlignedProgram p(random_alignment(4, 30, 5));
+    test::AlignedStore p(random_alignment(4, 30, 5));
     TempDir dir;
-    Settings& s = p.program.settings;
-    s.output_tree_phylip = false;
-    s.output_tree_distances = true;
-    std::string ph, nj, dst = dir.file("m.dst");
-    phylogenetic_tree(p.program, ph, nj, dst);
+    const std::string dst = dir.file("m.dst");
+    tree_run(p, "", "", dst);
     EXPECT_TRUE(fs::exists(dst));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 1);
-    EXPECT_EQ(p.out.str(), "\nDistance matrix  file  created:   [" + dst + "]");
+    EXPECT_EQ(p.reporter.text, "\nDistance matrix  file  created:   [" + dst + "]");
 }
 
 TEST(TreeRuns, UnalignedSequencesAreComparedOnlyWhereBothHaveResidues) {
@@ -177,13 +218,10 @@ TEST(TreeRuns, UnalignedSequencesAreComparedOnlyWhereBothHaveResidues) {
          "\ns2          0.250  0.250  0.000 "},
     };
     for (const Case& c : cases) {
-        test::AlignedProgram p(c.seqs);
+        test::AlignedStore p(c.seqs);
         TempDir dir;
-        Settings& s = p.program.settings;
-        s.output_tree_phylip = false;
-        s.output_tree_distances = true;
-        std::string ph, nj, dst = dir.file("u.dst");
-        phylogenetic_tree(p.program, ph, nj, dst);
+        const std::string dst = dir.file("u.dst");
+        tree_run(p, "", "", dst);
         EXPECT_EQ(slurp(dst), c.expected);
     }
 }
@@ -205,13 +243,13 @@ TEST(TreeRuns, BootstrapIsRepeatableForASeed) {
     TempDir dir;
     std::string first;
     for (int run = 0; run < 2; ++run) {
-        test::AlignedProgram p(random_alignment(7, 80, 11));
-        Settings& s = p.program.settings;
-        s.output_tree_malvorn = true;
+        test::AlignedStore p(random_alignment(7, 80, 11));
+        Settings& s = p.settings;
         s.boot_ntrials = 100;
         s.boot_ran_seed = 7;
-        std::string phb = dir.file("b.phb"), njb = dir.file("b.njb");
-        bootstrap_tree(p.program, phb, njb);
+        const std::string phb = dir.file("b.phb"), njb = dir.file("b.njb");
+        // Other worker counts give the same files.
+        bootstrap_run(p, njb, phb, run == 0 ? 1 : 3);
         const std::string both = slurp(phb) + slurp(njb);
         if (run == 0)
             first = both;
@@ -231,19 +269,16 @@ TEST(TreeRuns, EverySelectedOutputRecomputesTheSampleDistances) {
         int expected_warnings; // for 5 trials
     };
     for (const Case& c : {Case{false, 1 + 5}, Case{true, 2 + 2 * 5}}) {
-        test::AlignedProgram p({{"a", "ACGTAC----"},
-                                {"b", "------GTTT"},
-                                {"c", "TGCAACGTAC"},
-                                {"d", "ACGTACGTTA"},
-                                {"e", "CATGACGTTA"}},
-                               true);
+        test::AlignedStore p({{"a", "ACGTAC----"},
+                              {"b", "------GTTT"},
+                              {"c", "TGCAACGTAC"},
+                              {"d", "ACGTACGTTA"},
+                              {"e", "CATGACGTTA"}},
+                             true);
         TempDir dir;
-        Settings& s = p.program.settings;
-        s.output_tree_malvorn = c.report;
-        s.boot_ntrials = 5;
-        std::string phb = dir.file("b.phb"), njb = dir.file("b.njb");
-        bootstrap_tree(p.program, phb, njb);
-        const std::string out = p.out.str();
+        p.settings.boot_ntrials = 5;
+        bootstrap_run(p, c.report ? dir.file("b.njb") : "", dir.file("b.phb"));
+        const std::string out = p.reporter.text;
         const std::string warning = "\n WARNING: sequences 1 and 2 are non-overlapping\n";
         int count = 0;
         for (auto k = out.find(warning); k != std::string::npos; k = out.find(warning, k + 1))
@@ -255,15 +290,14 @@ TEST(TreeRuns, EverySelectedOutputRecomputesTheSampleDistances) {
 TEST(TreeRuns, AFileThatCannotBeWrittenIsReportedInsteadOfAnnounced) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     for (bool bootstrap : {false, true}) {
-        test::AlignedProgram p(random_alignment(5, 30, 9));
-        std::string full = "/dev/full", report, dst;
+        test::AlignedStore p(random_alignment(5, 30, 9));
         if (bootstrap) {
-            p.program.settings.boot_ntrials = 2;
-            bootstrap_tree(p.program, full, report);
+            p.settings.boot_ntrials = 2;
+            bootstrap_run(p, "", "/dev/full");
         } else {
-            phylogenetic_tree(p.program, full, report, dst);
+            tree_run(p, "", "/dev/full", "");
         }
-        EXPECT_EQ(p.out.str(), "\n\nERROR: Cannot write output file [/dev/full]\n\n")
+        EXPECT_EQ(p.reporter.text, "\n\nERROR: Cannot write output file [/dev/full]\n\n")
             << (bootstrap ? "bootstrap" : "tree");
     }
 }
@@ -292,58 +326,42 @@ TEST(TreeRuns, WarnAboutDistancesOutOfRange) {
                              "\n were out of range for the distance correction." +
                              suggestions;
     for (bool bootstrap : {false, true}) {
-        test::AlignedProgram p(saturating_dna(), true);
+        test::AlignedStore p(saturating_dna(), true);
         TempDir dir;
-        Settings& s = p.program.settings;
+        Settings& s = p.settings;
         s.kimura = true;
         s.boot_ntrials = 3;
-        std::string ph = dir.file("t.ph"), nj, dst;
+        const std::string ph = dir.file("t.ph");
         std::string expected = full;
         if (bootstrap) {
-            bootstrap_tree(p.program, ph, nj);
+            const BootstrapWarnings warned = bootstrap_run(p, "", ph);
+            EXPECT_TRUE(warned.full_data);
+            EXPECT_TRUE(warned.trials);
             expected += "\n"
                         "\n WARNING: 18 of the distances out of a total of 6 times 3"
                         "\n were out of range for the distance correction."
                         "\n This affected 3 out of 3 bootstrap trials." +
                         suggestions + "\nBootstrap output file completed       [" + ph + "]";
         } else {
-            phylogenetic_tree(p.program, ph, nj, dst);
+            EXPECT_TRUE(tree_run(p, "", ph, ""));
             expected += "\nPhylogenetic tree file created:   [" + ph + "]";
         }
-        EXPECT_EQ(p.out.str(), expected) << (bootstrap ? "bootstrap" : "tree");
+        EXPECT_EQ(p.reporter.text, expected) << (bootstrap ? "bootstrap" : "tree");
     }
 }
 
-TEST(TreeRuns, BootstrapWithMenusAsksForSeedAndTrialsAndWaitsAfterWarnings) {
-    // Answers: the report's and the tree's file names (proposed), RETURN after the full-data
-    // warning, seed 7, 20 trials, RETURN after the trials' warning.
-    test::AlignedProgram p(saturating_dna(), true, "\n\n\n7\n20\n\n");
-    TempDir dir;
-    Settings& s = p.program.settings;
-    s.usemenu = true;
-    s.kimura = true;
-    s.output_tree_malvorn = true;
-    p.program.store.seqname = dir.file("t.aln");
-    std::string phb, njb;
-    bootstrap_tree(p.program, phb, njb);
-
-    EXPECT_EQ(njb, dir.file("t.njb"));
-    EXPECT_EQ(phb, dir.file("t.phb"));
-    EXPECT_EQ(s.boot_ran_seed, 7u);
-    EXPECT_EQ(s.boot_ntrials, 20);
-    const std::string out = p.out.str();
-    const std::string wait = "Press [RETURN] to continue: ";
-    const auto first_wait = out.find(wait);
-    ASSERT_NE(first_wait, std::string::npos) << out;
-    EXPECT_NE(out.find(wait, first_wait + 1), std::string::npos) << out;
-    EXPECT_NE(out.find("\n\nEnter seed no. for random number generator  (1..1000)    [111]: "),
-              std::string::npos);
-    EXPECT_NE(out.find("\n\nEnter number of bootstrap trials  (1..10000)    [1000]: "),
-              std::string::npos);
-    // A dot after every tenth trial.
-    EXPECT_NE(out.find("\n\nEach dot represents 10 trials\n\n..\n"), std::string::npos) << out;
-    EXPECT_NE(slurp(njb).find("\n Random number generator seed =       7\n"), std::string::npos);
-    EXPECT_NE(slurp(njb).find("\n Number of bootstrap trials   =      20\n"), std::string::npos);
+TEST(TreeRuns, BootstrapProgressShowsADotEveryTenTrials) {
+    test::AlignedStore p(random_alignment(5, 40, 13));
+    p.settings.boot_ntrials = 205;
+    const BootstrapWarnings warned = bootstrap_run(p, "", "/dev/null", 2, true);
+    EXPECT_FALSE(warned.full_data);
+    EXPECT_FALSE(warned.trials);
+    EXPECT_EQ(p.reporter.text, "\n\nEach dot represents 10 trials\n\n"
+                               ".........."
+                               "\n"
+                               ".........."
+                               "\n"
+                               "\nBootstrap output file completed       [/dev/null]");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,12 +403,10 @@ std::vector<std::pair<std::string, double>> parse_splits(const std::string& text
 TEST(TreeRunsPeers, NeighborBuildsOurTreeFromOurMatrix) {
     if (!tool_present(phylip_neighbor) || !biopython_present())
         GTEST_SKIP() << "PHYLIP neighbor or Biopython not installed";
-    test::AlignedProgram p(random_alignment(9, 120, 21));
+    test::AlignedStore p(random_alignment(9, 120, 21));
     TempDir dir;
-    Settings& s = p.program.settings;
-    s.output_tree_distances = true;
-    std::string ph = dir.file("t.ph"), nj, dst = dir.file("t.dst");
-    phylogenetic_tree(p.program, ph, nj, dst);
+    const std::string ph = dir.file("t.ph"), dst = dir.file("t.dst");
+    tree_run(p, "", ph, dst);
 
     fs::copy_file(dst, dir.path / "infile");
     const std::string cmd =
@@ -420,13 +436,13 @@ TEST(TreeRunsPeers, NeighborBuildsOurTreeFromOurMatrix) {
 TEST(TreeRunsPeers, BiopythonReadsBootstrapTreesInBothLabelModes) {
     if (!biopython_present()) GTEST_SKIP() << "Biopython not installed";
     for (int mode : {1, 2}) {
-        test::AlignedProgram p(random_alignment(6, 60, 31));
+        test::AlignedStore p(random_alignment(6, 60, 31));
         TempDir dir;
-        Settings& s = p.program.settings;
+        Settings& s = p.settings;
         s.boot_ntrials = 50;
         s.bootstrap_format = mode;
-        std::string phb = dir.file("b.phb"), njb;
-        bootstrap_tree(p.program, phb, njb);
+        const std::string phb = dir.file("b.phb");
+        bootstrap_run(p, "", phb);
         const std::string got = splits_of(phb);
         EXPECT_NE(got.find("leaves: seq1:"), std::string::npos) << got;
         EXPECT_NE(got.find("seq6:"), std::string::npos) << got;
