@@ -27,8 +27,8 @@ void pairwise_step(Program& program, int istart, int iend, int jstart, int jend)
         return;
     }
     FullPairParams params = full_pair_params(program.settings);
-    params.chosen = choose_pairwise_matrix(program.settings, program.user_matrices,
-                                           program.console, params.matrix);
+    params.chosen = choose_pairwise_matrix(program.settings, program.user_matrices, program.console,
+                                           params.matrix);
     pairalign(store, params, store.tmat, program.console, istart, iend, jstart, jend,
               worker_count());
 }

@@ -22,8 +22,8 @@ bool open_tree_output(Program& program, bool selected, std::string& name, const 
                       const char* extension, TreeOutput& output) {
     if (!selected) return true;
     output.file = !name.empty() ? open_explicit_file(program, name)
-                                : open_output_file(program, prompt,
-                                                   get_path(program.store.seqname), name, extension);
+                                : open_output_file(program, prompt, get_path(program.store.seqname),
+                                                   name, extension);
     output.name = name;
     return static_cast<bool>(output.file);
 }

@@ -45,8 +45,8 @@ unsigned quota_processors(std::string_view quota, std::string_view period) {
     unsigned long long q = 0, p = 0;
     if (!parse_count(quota, q) || !parse_count(period, p) || q == 0 || p == 0) return 0;
     const unsigned long long n = q / p + (q % p != 0 ? 1 : 0);
-    return static_cast<unsigned>(std::clamp<unsigned long long>(
-        n, 1, std::numeric_limits<unsigned>::max()));
+    return static_cast<unsigned>(
+        std::clamp<unsigned long long>(n, 1, std::numeric_limits<unsigned>::max()));
 }
 
 // The whole of a small file; false when it cannot be read.
@@ -174,8 +174,8 @@ WorkerChoice choose_workers(const char* value, unsigned usable) {
 
 unsigned worker_count() {
     static const unsigned workers = [] {
-        const WorkerChoice choice = choose_workers(std::getenv("MALVORNW_THREADS"),
-                                                   usable_processors());
+        const WorkerChoice choice =
+            choose_workers(std::getenv("MALVORNW_THREADS"), usable_processors());
         if (!choice.complaint.empty()) std::fputs(choice.complaint.c_str(), stderr);
         return choice.workers;
     }();

@@ -34,10 +34,10 @@ inline std::size_t pair_batch_size(unsigned threads) {
 // ---------------------------------------------------------------------------------------------
 
 // Calls compute(state, k) once for every k in 0..count - 1, spread over up to `threads` workers
-// (the calling thread is one of them; 0 counts as 1). Every worker makes its own work space with make_state()
-// and uses it for the items it takes; items are taken from a shared counter, so which worker
-// computes an item is left to chance and compute must depend only on k (it writes its result to
-// a slot of its own, e.g. results[k]). Returns when every item is done. A failure inside a
+// (the calling thread is one of them; 0 counts as 1). Every worker makes its own work space with
+// make_state() and uses it for the items it takes; items are taken from a shared counter, so which
+// worker computes an item is left to chance and compute must depend only on k (it writes its result
+// to a slot of its own, e.g. results[k]). Returns when every item is done. A failure inside a
 // worker (running out of memory) stops the others after their current item and is raised again
 // on the calling thread. When the system refuses further threads, those there are do the work.
 // Prints nothing. Cost: the items' cost divided over the workers.

@@ -99,9 +99,9 @@ ProtPairDistance prot_pair_distance(const std::vector<char>& seq1, const std::ve
 // Fills dist[i][j] and dist[j][i] for range positions 1 <= i < j <= n (n = last_seq - first_seq
 // + 1) with nucleic-acid distances; dist must have at least n + 1 rows and columns (the store's
 // tmat does). boot_positions: columns 1..L to compare (see above).
-// Prints through the reporter "\n WARNING: sequences %d and %d are non-overlapping\n" (range positions)
-// for every pair without a comparable column. When verbose, writes the report header and one
-// line per pair to `report` (which may then not be null).
+// Prints through the reporter "\n WARNING: sequences %d and %d are non-overlapping\n" (range
+// positions) for every pair without a comparable column. When verbose, writes the report header
+// and one line per pair to `report` (which may then not be null).
 // Returns the number of pairs that got the saturation value 3.5. Cost O(n^2 L).
 // threads: 1 (the default) computes the pairs one after the other; more spreads them over that
 // many workers and prints, writes and stores them in the same order, so every output is the

@@ -342,20 +342,20 @@ int read_tree(std::istream& in, const std::string& file_name, int b, int e,
         return 0;
     case ReadFailure::too_deep:
         reporter.error("Tree file %s is nested more deeply than %d sequences allow",
-                      file_name.c_str(), n);
+                       file_name.c_str(), n);
         clear_tree(tree);
         return 0;
     case ReadFailure::bad_length:
         reporter.error("Tree file %s holds a branch length that is not a finite number",
-                      file_name.c_str());
+                       file_name.c_str());
         clear_tree(tree);
         return 0;
     }
 
     if (tree.numseq != n) {
         reporter.error("tree not compatible with alignment\n(%d sequences in alignment and %d in "
-                      "tree",
-                      n, tree.numseq);
+                       "tree",
+                       n, tree.numseq);
         clear_tree(tree);
         return 0;
     }

@@ -79,8 +79,8 @@ int report_and_tree_distances(SequenceStore& store, const Settings& settings, Re
                               unsigned workers) {
     int saturated = 0;
     if (outputs.report.file)
-        saturated = store_distances(store, settings, reporter, positions,
-                                    outputs.report.file.get(), true, workers);
+        saturated = store_distances(store, settings, reporter, positions, outputs.report.file.get(),
+                                    true, workers);
     if (outputs.phylip.file)
         saturated = store_distances(store, settings, reporter, positions, nullptr, false, workers);
     return saturated;
@@ -189,8 +189,8 @@ bool TreeRun::distances() {
     int saturated =
         report_and_tree_distances(store_, settings_, reporter_, outputs_, positions, workers_);
     if (outputs_.distances.file) {
-        saturated = store_distances(store_, settings_, reporter_, positions, nullptr, false,
-                                    workers_);
+        saturated =
+            store_distances(store_, settings_, reporter_, positions, nullptr, false, workers_);
         distance_matrix_output(outputs_.distances.file.get(), store_.tmat, store_.names,
                                store_.nseqs, store_.max_names);
     }
@@ -262,9 +262,9 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
     const int calculations = (report != nullptr ? 1 : 0) + (outputs_.phylip.file ? 1 : 0);
     TrialResults results;
     // The first chunk is one trial per worker, until the size of the trials' texts is known.
-    int chunk_size = std::min(static_cast<int>(std::clamp(workers_, 1u,
-                                                          static_cast<unsigned>(trials_per_chunk))),
-                              sample_limit(length));
+    int chunk_size = std::min(
+        static_cast<int>(std::clamp(workers_, 1u, static_cast<unsigned>(trials_per_chunk))),
+        sample_limit(length));
     for (int first = 1; first <= ntrials;) {
         const int last = first + std::min(ntrials - first, chunk_size - 1);
         std::vector<std::vector<int>> samples;
@@ -306,7 +306,8 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
 }
 
 bool BootstrapRun::finish() {
-    if (outputs_.report.file) write_text(outputs_.report.file.get(), print_tree(full_, boot_totals_));
+    if (outputs_.report.file)
+        write_text(outputs_.report.file.get(), print_tree(full_, boot_totals_));
     if (outputs_.phylip.file)
         print_phylip_tree(full_, outputs_.phylip.file.get(),
                           labels_for(store_, settings_.bootstrap_format, &boot_totals_));

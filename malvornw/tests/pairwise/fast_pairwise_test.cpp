@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "aligned_store.h"
-#include "state/residue_codes.h"
 #include "pairwise/fast_pairwise.h"
+#include "state/residue_codes.h"
 
 namespace malvorn {
 namespace {
@@ -259,9 +259,9 @@ TEST(FastPairwiseLoop, IdenticalProteinsScore100AndReportEachPair) {
     // W at positions 19 and 39 of the 50 residues: no two W words chain, 1 of 4 residues.
     EXPECT_DOUBLE_EQ(t.store.tmat[1][3], 0.75);
     EXPECT_EQ(t.reporter.text, "\n\n"
-                           "\nSequences (1:2) Aligned. Score: 100"
-                           "\nSequences (1:3) Aligned. Score: 25"
-                           "\nSequences (2:3) Aligned. Score: 25");
+                               "\nSequences (1:2) Aligned. Score: 100"
+                               "\nSequences (1:3) Aligned. Score: 25"
+                               "\nSequences (2:3) Aligned. Score: 25");
 }
 
 TEST(FastPairwiseLoop, WindowsWiderThanTheDiagonalsMarkThemAll) {
@@ -290,9 +290,9 @@ TEST(FastPairwiseLoop, AbsoluteScoresAndUnalignedPairs) {
     EXPECT_DOUBLE_EQ(t.store.tmat[1][2], -0.5);
     EXPECT_DOUBLE_EQ(t.store.tmat[1][3], 1.0);
     EXPECT_EQ(t.reporter.text, "\n\n"
-                           "\nSequences (1:2) Aligned. Score: 150"
-                           "\nSequences (1:3) Not Aligned"
-                           "\nSequences (2:3) Not Aligned");
+                               "\nSequences (1:2) Aligned. Score: 150"
+                               "\nSequences (1:3) Not Aligned"
+                               "\nSequences (2:3) Not Aligned");
 }
 
 TEST(FastPairwiseLoop, DnaWorkingValuesAndGappedWords) {

@@ -347,12 +347,12 @@ TEST(FullPairwiseLoop, IdenticalProteinsGiveIdentity100AndTheReportLine) {
 TEST(FullPairwiseLoop, IdentityIsOverTheShorterResidueCountOfTheLocalAlignment) {
     const std::string outer = random_protein(300, 5);
     AlignedStore t({{"long", outer},
-                      {"inner", outer.substr(120, 50)},
-                      // W run aligned; the A before it is left out of the local alignment.
-                      {"w1", "APPPPWWWWWWWWWW"},
-                      {"w2", "AGGGGWWWWWWWWWW"},
-                      {"gaps", "-----"},
-                      {"empty", ""}});
+                    {"inner", outer.substr(120, 50)},
+                    // W run aligned; the A before it is left out of the local alignment.
+                    {"w1", "APPPPWWWWWWWWWW"},
+                    {"w2", "AGGGGWWWWWWWWWW"},
+                    {"gaps", "-----"},
+                    {"empty", ""}});
     run_pairalign(t, 0, 6, 0, 6);
     const auto& tmat = t.store.tmat;
     EXPECT_DOUBLE_EQ(tmat[1][2], 0.0);
@@ -378,7 +378,7 @@ TEST(FullPairwiseLoop, OnlyPairsWithANewSequenceAreAligned) {
     EXPECT_DOUBLE_EQ(tmat[1][3], 0.0);
     EXPECT_DOUBLE_EQ(tmat[2][3], 0.0);
     EXPECT_EQ(t.reporter.text, "\nSequences (1:3) Aligned. Score:  100"
-                           "\nSequences (2:3) Aligned. Score:  100");
+                               "\nSequences (2:3) Aligned. Score:  100");
 }
 
 TEST(FullPairwiseLoop, HugeGapPenaltiesStillAlignWithoutGaps) {
@@ -392,10 +392,10 @@ TEST(FullPairwiseLoop, HugeGapPenaltiesStillAlignWithoutGaps) {
             AlignedStore t({{"a", s}, {"b", s}, {"c", changed}});
             t.settings.prot_pw_go_penalty = go;
             t.settings.prot_pw_ge_penalty = ge;
-                    run_pairalign(t, 0, 3, 0, 3);
+            run_pairalign(t, 0, 3, 0, 3);
             EXPECT_EQ(t.reporter.text, "\nSequences (1:2) Aligned. Score:  100"
-                                   "\nSequences (1:3) Aligned. Score:  99"
-                                   "\nSequences (2:3) Aligned. Score:  99")
+                                       "\nSequences (1:3) Aligned. Score:  99"
+                                       "\nSequences (2:3) Aligned. Score:  99")
                 << go << " " << ge;
         }
     }

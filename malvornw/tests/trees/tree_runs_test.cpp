@@ -183,8 +183,8 @@ TEST(TreeRuns, ThreeSequencesGiveTheTrichotomyAndTheMatrix) {
     EXPECT_NE(report.find("\n\n\t\t\tNeighbor-joining Method\n"), std::string::npos);
     EXPECT_NE(report.find("\n Cycle   1 (Last cycle, trichotomy):\n"), std::string::npos);
     EXPECT_EQ(p.reporter.text, "\nPhylogenetic tree file created:   [" + nj + "]" +
-                               "\nPhylogenetic tree file created:   [" + ph + "]" +
-                               "\nDistance matrix  file  created:   [" + dst + "]");
+                                   "\nPhylogenetic tree file created:   [" + ph + "]" +
+                                   "\nDistance matrix  file  created:   [" + dst + "]");
 }
 
 TEST(TreeRuns, OnlyTheMatrixSelectedWritesNoTree) {
