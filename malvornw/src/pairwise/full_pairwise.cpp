@@ -100,7 +100,8 @@ void FullPairAligner::start_pair(const char* s1, const char* s2, GapCosts costs)
 
 // The passes below keep the best score, its cell and the cell values they read twice in
 // locals: the rows are plain int arrays, so a value held in a member would have to be read back
-// from memory after every store into a row. The arithmetic is the stated one, in integers.
+// from memory after every store into a row. Only where the values live changes: the integer
+// sums and comparisons are the recurrences' own, in the same order.
 
 void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m) {
     const int g = g_, gh = gh_;

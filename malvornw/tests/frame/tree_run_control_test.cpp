@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -17,11 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
+std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct TempDir {
@@ -78,7 +76,7 @@ TEST(TreeRunControl, TreeRunWithMenusProposesNamesAndWaitsAfterTheWarning) {
     ASSERT_NE(created, std::string::npos) << out;
     EXPECT_LT(warning, wait);
     EXPECT_LT(wait, created);
-    EXPECT_NE(slurp(dst).find("     4"), std::string::npos);
+    EXPECT_NE(read_file(dst).find("     4"), std::string::npos);
 }
 
 TEST(TreeRunControl, BootstrapWithMenusAsksForSeedAndTrialsAndWaitsAfterWarnings) {
@@ -115,8 +113,10 @@ TEST(TreeRunControl, BootstrapWithMenusAsksForSeedAndTrialsAndWaitsAfterWarnings
         ASSERT_NE(found, std::string::npos) << part << " in\n" << out;
         at = found + part.size();
     }
-    EXPECT_NE(slurp(njb).find("\n Random number generator seed =       7\n"), std::string::npos);
-    EXPECT_NE(slurp(njb).find("\n Number of bootstrap trials   =      20\n"), std::string::npos);
+    EXPECT_NE(read_file(njb).find("\n Random number generator seed =       7\n"),
+              std::string::npos);
+    EXPECT_NE(read_file(njb).find("\n Number of bootstrap trials   =      20\n"),
+              std::string::npos);
 }
 
 } // namespace

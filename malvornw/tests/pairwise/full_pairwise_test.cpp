@@ -13,9 +13,8 @@
 
 #include "aligned_store.h"
 #include "pairwise/full_pairwise.h"
-#include "state/console.h"
+#include "pairwise_params.h"
 #include "state/residue_codes.h"
-#include "state/user_matrices.h"
 
 namespace malvorn {
 namespace {
@@ -326,13 +325,8 @@ std::string random_protein(int len, unsigned seed) {
 // out), one pair after the other.
 int run_pairalign(AlignedStore& t, int istart, int iend, int jstart, int jend) {
     load_working_settings(t.settings);
-    FullPairParams params = full_pair_params(t.settings);
-    std::ostringstream choice_text;
-    std::istringstream no_input;
-    Console choice_console(choice_text, no_input);
-    params.chosen =
-        choose_pairwise_matrix(t.settings, UserMatrices{}, choice_console, params.matrix);
-    return pairalign(t.store, params, t.store.tmat, t.reporter, istart, iend, jstart, jend, 1);
+    return pairalign(t.store, test::chosen_full_pair_params(t.settings), t.store.tmat, t.reporter,
+                     istart, iend, jstart, jend, 1);
 }
 
 TEST(FullPairwiseLoop, IdenticalProteinsGiveIdentity100AndTheReportLine) {

@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +12,7 @@
 #include "aligned_store.h"
 #include "pairwise/fast_pairwise.h"
 #include "pairwise/full_pairwise.h"
-#include "state/console.h"
-#include "state/user_matrices.h"
+#include "pairwise_params.h"
 #include "state/worker_pool.h"
 
 namespace malvorn {
@@ -76,17 +74,11 @@ StageRun run_stage(const Sequences& set, bool dna, Method method, int jstart, in
     for (auto& row : tmat)
         for (double& d : row) d = 0.4242;
     const int n = t.store.nseqs;
-    if (method == Method::full) {
-        FullPairParams params = full_pair_params(t.settings);
-        std::ostringstream choice_text;
-        std::istringstream no_input;
-        Console choice_console(choice_text, no_input);
-        params.chosen =
-            choose_pairwise_matrix(t.settings, UserMatrices{}, choice_console, params.matrix);
-        pairalign(t.store, params, tmat, t.reporter, 0, n, jstart, n, threads);
-    } else {
+    if (method == Method::full)
+        pairalign(t.store, test::chosen_full_pair_params(t.settings), tmat, t.reporter, 0, n,
+                  jstart, n, threads);
+    else
         show_pair(t.store, ktuple_params(t.settings), tmat, t.reporter, 0, n, jstart, n, threads);
-    }
     StageRun run;
     run.console = t.reporter.text;
     for (const auto& row : tmat) {
