@@ -389,40 +389,27 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
     // its result: every index and work array a pair reads is rebuilt or cleared for it (the
     // first index holds the same words whichever worker builds it), so the pairs of a batch are
     // scored at once and then reported and stored one after the other in that order.
-    const std::size_t batch = pair_batch_size(threads);
-    std::vector<PairNumbers> pairs;
-    std::vector<FastPairResult> results;
-    pairs.reserve(batch);
-    auto flush = [&]() {
-        results.assign(pairs.size(), FastPairResult{});
-        compute_in_parallel(
-            pairs.size(), threads,
-            [&]() {
-                return KtupleWorker{KtupleAligner(params, max_aln_length), 0};
-            },
-            [&](KtupleWorker& worker, std::size_t k) {
-                const int i = pairs[k].i, j = pairs[k].j;
-                const int len1 = store.seqlen_array[at(i)];
-                if (worker.first != i) {
-                    worker.aligner.index_first(store.seq_array[at(i)], len1);
-                    worker.first = i;
-                }
-                worker.aligner.index_second(store.seq_array[at(j)], store.seqlen_array[at(j)]);
-                results[k] = worker.aligner.pair_align(store.seq_array[at(i)], len1,
-                                                       store.seqlen_array[at(j)]);
-            });
-        for (std::size_t k = 0; k < pairs.size(); ++k)
-            report_fast_pair(reporter, store, tmat, params.percent, pairs[k].i, pairs[k].j,
-                             results[k]);
-        pairs.clear();
-    };
-    for (int i = istart + 1; i <= iend; ++i) {
-        for (int j = std::max(i + 1, jstart + 2); j <= jend; ++j) {
-            pairs.push_back({i, j});
-            if (pairs.size() == batch) flush();
-        }
-    }
-    flush();
+    auto batches = in_order_batches<PairNumbers, FastPairResult>(
+        threads,
+        [&]() {
+            return KtupleWorker{KtupleAligner(params, max_aln_length), 0};
+        },
+        [&](KtupleWorker& worker, const PairNumbers& p) {
+            const int len1 = store.seqlen_array[at(p.i)];
+            if (worker.first != p.i) {
+                worker.aligner.index_first(store.seq_array[at(p.i)], len1);
+                worker.first = p.i;
+            }
+            worker.aligner.index_second(store.seq_array[at(p.j)], store.seqlen_array[at(p.j)]);
+            return worker.aligner.pair_align(store.seq_array[at(p.i)], len1,
+                                             store.seqlen_array[at(p.j)]);
+        },
+        [&](const PairNumbers& p, const FastPairResult& r) {
+            report_fast_pair(reporter, store, tmat, params.percent, p.i, p.j, r);
+        });
+    for (int i = istart + 1; i <= iend; ++i)
+        for (int j = std::max(i + 1, jstart + 2); j <= jend; ++j) batches.add({i, j});
+    batches.finish();
 }
 
 } // namespace malvorn

@@ -527,34 +527,23 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
 
     // Batches of pairs in the reference order: the pairs of a batch are aligned at once, each
     // worker in its own work space, then reported and stored one after the other in that order.
-    const std::size_t batch = pair_batch_size(threads);
-    std::vector<PairNumbers> pairs;
-    std::vector<FullPairOutcome> outcomes;
-    pairs.reserve(batch);
-    auto flush = [&]() {
-        outcomes.assign(pairs.size(), FullPairOutcome{});
-        compute_in_parallel(
-            pairs.size(), threads, [&]() { return FullPairAligner(matrix, longest); },
-            [&](FullPairAligner& aligner, std::size_t k) {
-                FullPairOutcome outcome =
-                    align_full_pair(aligner, store, params, pairs[k].i, pairs[k].j);
-                if (debug > 1 && outcome.aligned)
-                    outcome.path.assign(aligner.path().begin(),
-                                        aligner.path().begin() + aligner.print_ptr());
-                outcomes[k] = std::move(outcome);
-            });
-        for (std::size_t k = 0; k < pairs.size(); ++k)
-            report_full_pair(reporter, tmat, debug, pairs[k].i, pairs[k].j, outcomes[k],
-                             outcomes[k].path, static_cast<int>(outcomes[k].path.size()));
-        pairs.clear();
-    };
-    for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si) {
-        for (int sj = std::max(si + 1, jstart + 1); sj < nseqs && sj < jend; ++sj) {
-            pairs.push_back({si + 1, sj + 1});
-            if (pairs.size() == batch) flush();
-        }
-    }
-    flush();
+    auto batches = in_order_batches<PairNumbers, FullPairOutcome>(
+        threads, [&]() { return FullPairAligner(matrix, longest); },
+        [&](FullPairAligner& aligner, const PairNumbers& p) {
+            FullPairOutcome outcome = align_full_pair(aligner, store, params, p.i, p.j);
+            if (debug > 1 && outcome.aligned)
+                outcome.path.assign(aligner.path().begin(),
+                                    aligner.path().begin() + aligner.print_ptr());
+            return outcome;
+        },
+        [&](const PairNumbers& p, const FullPairOutcome& outcome) {
+            report_full_pair(reporter, tmat, debug, p.i, p.j, outcome, outcome.path,
+                             static_cast<int>(outcome.path.size()));
+        });
+    for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si)
+        for (int sj = std::max(si + 1, jstart + 1); sj < nseqs && sj < jend; ++sj)
+            batches.add({si + 1, sj + 1});
+    batches.finish();
     return 1;
 }
 

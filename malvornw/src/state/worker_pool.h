@@ -2,7 +2,7 @@
 // with its own work space, with results written to distinct slots so that the caller can
 // report them in order.
 //
-// Contents: pair_batch_size, compute_in_parallel.
+// Contents: pair_batch_size, compute_in_parallel, InOrderBatches (in_order_batches).
 //
 // How many workers to use is decided once, by worker_count (state/worker_count.h); the loops
 // take that number as a parameter.
@@ -15,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace malvorn {
@@ -71,6 +72,61 @@ void compute_in_parallel(std::size_t count, unsigned threads, MakeState make_sta
     worker();
     for (std::thread& t : pool) t.join();
     if (failure) std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items computed in batches, emitted in order
+// ---------------------------------------------------------------------------------------------
+
+// Items (pairs of sequences) given one after the other in a fixed order, computed a batch at a
+// time over the workers and then emitted one after the other in that same order, so that
+// whatever emit prints or stores comes out as with the plain loop. compute(state, item) must
+// depend only on the item (state is a worker's own work space from make_state, as for
+// compute_in_parallel) and returns a Result; emit(item, result) runs on the calling thread.
+// Holds at most pair_batch_size(threads) items and results. Made by in_order_batches.
+template <class Item, class Result, class MakeState, class Compute, class Emit>
+class InOrderBatches {
+  public:
+    InOrderBatches(unsigned threads, MakeState make_state, Compute compute, Emit emit)
+        : threads_(std::max(threads, 1u)), batch_(pair_batch_size(threads_)),
+          make_state_(std::move(make_state)), compute_(std::move(compute)), emit_(std::move(emit)) {
+        items_.reserve(batch_);
+    }
+
+    // Adds the next item; computes and emits the batch when it is full.
+    void add(const Item& item) {
+        items_.push_back(item);
+        if (items_.size() == batch_) flush();
+    }
+
+    // Computes and emits the items left.
+    void finish() { flush(); }
+
+  private:
+    void flush() {
+        results_.assign(items_.size(), Result{});
+        compute_in_parallel(items_.size(), threads_, make_state_, [&](auto& state, std::size_t k) {
+            results_[k] = compute_(state, items_[k]);
+        });
+        for (std::size_t k = 0; k < items_.size(); ++k) emit_(items_[k], results_[k]);
+        items_.clear();
+    }
+
+    unsigned threads_;
+    std::size_t batch_;
+    MakeState make_state_;
+    Compute compute_;
+    Emit emit_;
+    std::vector<Item> items_;
+    std::vector<Result> results_;
+};
+
+// An InOrderBatches for `threads` workers (Item and Result named, the rest deduced).
+template <class Item, class Result, class MakeState, class Compute, class Emit>
+InOrderBatches<Item, Result, MakeState, Compute, Emit>
+in_order_batches(unsigned threads, MakeState make_state, Compute compute, Emit emit) {
+    return InOrderBatches<Item, Result, MakeState, Compute, Emit>(
+        threads, std::move(make_state), std::move(compute), std::move(emit));
 }
 
 } // namespace malvorn

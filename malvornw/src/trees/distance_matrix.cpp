@@ -394,25 +394,12 @@ void for_each_pair_in_order(int n, unsigned threads, Compute compute, Emit emit)
             for (int j = i + 1; j <= n; ++j) emit(i, j, compute(i, j));
         return;
     }
-    const std::size_t batch = pair_batch_size(threads);
-    std::vector<PairNumbers> pairs;
-    std::vector<Result> results;
-    pairs.reserve(batch);
-    auto flush = [&]() {
-        results.assign(pairs.size(), Result{});
-        compute_in_parallel(
-            pairs.size(), threads, []() { return 0; },
-            [&](int&, std::size_t k) { results[k] = compute(pairs[k].i, pairs[k].j); });
-        for (std::size_t k = 0; k < pairs.size(); ++k) emit(pairs[k].i, pairs[k].j, results[k]);
-        pairs.clear();
-    };
-    for (int i = 1; i < n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            pairs.push_back({i, j});
-            if (pairs.size() == batch) flush();
-        }
-    }
-    flush();
+    auto batches = in_order_batches<PairNumbers, Result>(
+        threads, []() { return 0; }, [&](int&, const PairNumbers& p) { return compute(p.i, p.j); },
+        [&](const PairNumbers& p, const Result& r) { emit(p.i, p.j, r); });
+    for (int i = 1; i < n; ++i)
+        for (int j = i + 1; j <= n; ++j) batches.add({i, j});
+    batches.finish();
 }
 
 } // namespace
