@@ -5,13 +5,13 @@
 #include "menus/main_menu.h"
 
 #include "frame/run_control.h"
+#include "frame/tree_run_control.h"
 #include "menus/format_menus.h"
 #include "menus/menu_loop.h"
 #include "menus/parameter_menus.h"
 #include "menus/setting_items.h"
 #include "menus/structure_menus.h"
 #include "state/string_format.h"
-#include "trees/tree_runs.h"
 
 namespace malvorn {
 
