@@ -39,9 +39,10 @@ struct SequenceStore {
     //   for saturated pairs) in the same place;
     // - nothing to rely on, in the block of the sequences just joined, once neighbour-joining
     //   (guide_tree, the tree runs) has used it as its working table;
-    // - percent similarities (100 - 100 x the guide tree's path length, 0 on the diagonal) after
-    //   the guide tree has been read back (calc_similarities, and the profile runs' own
-    //   conversion), which the progressive stage reads to choose its matrices.
+    // - percent similarities, 100 - 100 x a distance, after the guide tree has been read back:
+    //   of the tree's path lengths held within 0.01..1 (calc_similarities, 0 on the diagonal),
+    //   or of the pairwise distances themselves (profile_align); the progressive stage reads
+    //   them to delay divergent sequences and to choose its matrices.
     DistanceTable tmat;
 
     int max_names = 0;      // longest name in the store, at least 10

@@ -25,7 +25,7 @@ namespace {
 struct TrialOutcome {
     int saturated = 0;
     std::string console;
-    std::vector<int> found; // per cluster row of the full tree: 1 when the sample has it
+    std::vector<int> found; // per cluster row of the full tree: what compare_tree counted
 };
 
 // One trial: the sample's distances into `dist`, its tree, the full tree's clusters it holds.
