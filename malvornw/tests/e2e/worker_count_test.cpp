@@ -57,7 +57,9 @@ class WorkerCount : public malvorn::test::BinaryRun {
         }
         RunResult r;
         r.status = run_line(line);
-        if (one_processor) EXPECT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+        if (one_processor) {
+            EXPECT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+        }
         unsetenv("MALVORNW_THREADS");
         r.console = output_;
         std::vector<fs::path> written;
