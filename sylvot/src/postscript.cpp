@@ -1,16 +1,19 @@
-// PostScript output: the PostScript drawing primitives and the Save Plot action.
+// Plot output: the PostScript drawing primitives, the page drawing and the Save Plot action.
 //
 // Contents: postScriptFontName; PostScriptPrimitives (preamble, move, line, text, measure,
-// end); savePlot.
+// end); plot formats, names and messages; drawPlotPage, savePlotAs, savePlot.
 #include "postscript.h"
 
 #include "layout.h"
+#include "output_file.h"
 #include "rooting.h"
 #include "text_format.h"
 
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <strings.h>
 
 namespace sylvot {
@@ -59,47 +62,46 @@ std::string postScriptFontName(const PlotFont& font) {
 // Primitives
 // ============================================================================================
 
-PostScriptPrimitives::PostScriptPrimitives(const PlotFont& font) : font_(font) {}
-
-PostScriptPrimitives::~PostScriptPrimitives() {
-    if (file_ != nullptr) std::fclose(file_);
+PostScriptPrimitives::PostScriptPrimitives(const PlotFont& font) : font_(font) {
+    print("%%!\n");
+    print("1 setlinecap 1 setlinejoin 1 setlinewidth 0 setgray\n");
+    print("/basefont /%s findfont %d scalefont def\n", postScriptFontName(font_).c_str(),
+          pageUnit(font_.pointSize));
+    print("basefont setfont\n");
+    print("50 50 translate\n");
+    print("-10 -10 moveto 510 -10 lineto 510 760 lineto -10 760 lineto -10 -10 lineto stroke\n");
 }
 
-bool PostScriptPrimitives::open(const std::string& fileName) {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = std::fopen(fileName.c_str(), "w");
-    if (file_ == nullptr) return false;
-    std::fprintf(file_, "%%!\n");
-    std::fprintf(file_, "1 setlinecap 1 setlinejoin 1 setlinewidth 0 setgray\n");
-    std::fprintf(file_, "/basefont /%s findfont %d scalefont def\n",
-                 postScriptFontName(font_).c_str(), pageUnit(font_.pointSize));
-    std::fprintf(file_, "basefont setfont\n");
-    std::fprintf(file_, "50 50 translate\n");
-    std::fprintf(file_, "-10 -10 moveto 510 -10 lineto 510 760 lineto -10 760 lineto -10 -10 "
-                        "lineto stroke\n");
-    return true;
+void PostScriptPrimitives::print(const char* fmt, ...) {
+    std::va_list args;
+    va_start(args, fmt);
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, args);
+    va_end(args);
+    if (n > 0) {
+        const std::size_t at = text_.size();
+        text_.resize(at + static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(text_.data() + at, static_cast<std::size_t>(n) + 1, fmt, again);
+        text_.resize(at + static_cast<std::size_t>(n));
+    }
+    va_end(again);
 }
 
-bool PostScriptPrimitives::finish() {
-    if (file_ == nullptr) return false;
-    std::fprintf(file_, "showpage\n");
-    const bool failed = std::ferror(file_) != 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return closed && !failed;
+void PostScriptPrimitives::finish() {
+    print("showpage\n");
 }
 
 void PostScriptPrimitives::moveTo(double x, double y) {
-    if (file_ != nullptr) std::fprintf(file_, "%d %d moveto\n", pageUnit(x), pageUnit(y));
+    print("%d %d moveto\n", pageUnit(x), pageUnit(y));
 }
 
 void PostScriptPrimitives::lineTo(double x, double y) {
-    if (file_ != nullptr) std::fprintf(file_, "%d %d lineto stroke\n", pageUnit(x), pageUnit(y));
+    print("%d %d lineto stroke\n", pageUnit(x), pageUnit(y));
 }
 
 void PostScriptPrimitives::drawText(const std::string& text) {
-    if (file_ != nullptr)
-        std::fprintf(file_, "(%s) show\n", postScriptString(undoubleAt(text)).c_str());
+    print("(%s) show\n", postScriptString(undoubleAt(text)).c_str());
 }
 
 TextExtent PostScriptPrimitives::measureText(const std::string& text) {
@@ -114,26 +116,57 @@ TextExtent PostScriptPrimitives::measureText(const std::string& text) {
 // Save Plot
 // ============================================================================================
 
-std::string savePlot(PlotTree& tree, ViewerState& state, const PlotFont& font) {
-    if (!tree.loaded()) return std::string();
+PlotFormat plotFormatOf(const std::string& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return PlotFormat::PostScript;
+    const std::string extension = fileName.substr(dot + 1);
+    if (strcasecmp(extension.c_str(), "svg") == 0) return PlotFormat::Svg;
+    if (strcasecmp(extension.c_str(), "pdf") == 0) return PlotFormat::Pdf;
+    return PlotFormat::PostScript;
+}
+
+std::string defaultPlotFileName(const std::string& treeFileName) {
+    return replaceExtension(treeFileName, ".ps");
+}
+
+std::string plotSavedMessage(PlotFormat format, const std::string& fileName) {
+    switch (format) {
+    case PlotFormat::Svg:
+        return formatText(fmtSvgPlotSaved, fileName.c_str());
+    case PlotFormat::Pdf:
+        return formatText(fmtPdfPlotSaved, fileName.c_str());
+    case PlotFormat::PostScript:
+        break;
+    }
+    return formatText(fmtPlotSaved, fileName.c_str());
+}
+
+void drawPlotPage(PlotTree& tree, ViewerState& state, DrawingPrimitives& page) {
+    if (!tree.loaded()) return;
     state.postScriptMode = true;
-    PostScriptPrimitives page(font);
     clearLayoutItems(tree);
     if (!tree.rooted) placeRootOnBranch(tree);
     layoutSubtree(tree, state, page, noNode, tree.rootIndex(), 0.0);
-
-    const std::string name = replaceExtension(tree.treeFileName, ".ps");
-    std::string message;
-    if (!page.open(name)) {
-        message = formatText(fmtCannotWrite, name.c_str());
-    } else {
-        drawTree(tree, page, tree.treeFileName);
-        message = page.finish() ? formatText(fmtPlotSaved, name.c_str())
-                                : formatText(fmtCannotWrite, name.c_str());
-    }
+    drawTree(tree, page, tree.treeFileName);
     state.postScriptMode = false;
     state.needsLayout = true;
-    return message;
+}
+
+std::string savePlotAs(PlotTree& tree, ViewerState& state, const PlotFont& font,
+                       const std::string& fileName) {
+    if (!tree.loaded()) return std::string();
+    PostScriptPrimitives page(font);
+    drawPlotPage(tree, state, page);
+    page.finish();
+    if (!replaceFileContents(fileName, page.text()))
+        return formatText(fmtCannotWrite, fileName.c_str());
+    return plotSavedMessage(PlotFormat::PostScript, fileName);
+}
+
+std::string savePlot(PlotTree& tree, ViewerState& state, const PlotFont& font) {
+    return savePlotAs(tree, state, font, defaultPlotFileName(tree.treeFileName));
 }
 
 } // namespace sylvot

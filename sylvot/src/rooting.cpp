@@ -5,6 +5,7 @@
 // saveRootedTree).
 #include "rooting.h"
 
+#include "output_file.h"
 #include "text_format.h"
 
 #include <cmath>
@@ -166,12 +167,16 @@ bool handlePlotClick(PlotTree& tree, ViewerState& state, bool isClick, double x,
 // ============================================================================================
 
 std::string replaceExtension(const std::string& fileName, const std::string& extension) {
-    // The first '.' of the file's own name: dots in the directories above it (including
-    // "./" and "../") don't start the extension, or the output would land elsewhere.
+    // The last '.' of the file's own name: a name with several dots (pk.node100.phb beside
+    // pk.default1000.phb) keeps all but its last extension, so trees of one family saved side
+    // by side don't overwrite each other's outputs. Dots in the directories above it
+    // (including "./" and "../") don't start the extension, or the output would land
+    // elsewhere.
     const std::size_t slash = fileName.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = fileName.find('.', nameStart);
-    std::string result = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+    const std::size_t dot = fileName.rfind('.');
+    const bool hasDot = dot != std::string::npos && dot >= nameStart;
+    std::string result = hasDot ? fileName.substr(0, dot) : fileName;
     result += extension;
     return result;
 }
@@ -198,11 +203,8 @@ std::string saveRootedTree(const PlotTree& tree) {
     if (!built) return msgSaveNoMemory;
 
     const std::string name = replaceExtension(tree.treeFileName, ".njr");
-    std::FILE* file = std::fopen(name.c_str(), "w");
-    if (file == nullptr) return formatText(fmtCannotWrite, name.c_str());
-    const std::string written = undoubleAt(text) + "\n";
-    const bool complete = std::fwrite(written.data(), 1, written.size(), file) == written.size();
-    if (std::fclose(file) != 0 || !complete) return formatText(fmtCannotWrite, name.c_str());
+    if (!replaceFileContents(name, undoubleAt(text) + "\n"))
+        return formatText(fmtCannotWrite, name.c_str());
     return formatText(fmtRootedTreeSaved, name.c_str());
 }
 

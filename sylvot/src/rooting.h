@@ -53,7 +53,7 @@ bool handlePlotClick(PlotTree& tree, ViewerState& state, bool isClick, double x,
 // Saving
 // ============================================================================================
 
-// The tree file name with everything from the first '.' of its last path component replaced
+// The tree file name with everything from the last '.' of its last path component replaced
 // by extension (".njr", ".ps"), or extension appended when that component has no '.'.
 std::string replaceExtension(const std::string& fileName, const std::string& extension);
 
@@ -64,10 +64,12 @@ std::string replaceExtension(const std::string& fileName, const std::string& ext
 bool writeSubtree(const PlotTree& tree, int node, std::string& out);
 
 // Save Tree: writes the rooted tree (root label after the outermost ')', then ";" and a line
-// feed, doubled '@' written as one) to replaceExtension(treeFileName, ".njr"). The text is
-// built without a fixed limit. Returns the message to show: saved, "Sorry: Not enough
-// memory!" when the text can't be built, or cannot write. The tree is not changed. Requires
-// a tree laid out at least once (its display texts hold the leaf names in Show tree mode).
+// feed, doubled '@' written as one) to replaceExtension(treeFileName, ".njr"), through a
+// temporary file renamed over it once complete (replaceFileContents). The text is built
+// without a fixed limit. Returns the message to show: saved, "Sorry: Not enough memory!" when
+// the text can't be built, or cannot write (any earlier file of that name then unchanged).
+// The tree is not changed. Requires a tree laid out at least once (its display texts hold
+// the leaf names in Show tree mode).
 std::string saveRootedTree(const PlotTree& tree);
 
 } // namespace sylvot

@@ -248,12 +248,16 @@ struct NameCase {
     const char* ps;
 };
 
-TEST(OutputNames, ExtensionReplacesEverythingFromTheFirstDotOfTheName) {
+TEST(OutputNames, ExtensionReplacesTheLastExtensionOfTheName) {
     const NameCase cases[] = {
         {"tree.ph", "tree.njr", "tree.ps"},
         {"tree.nj", "tree.njr", "tree.ps"},
         {"mytree", "mytree.njr", "mytree.ps"},
-        {"a.b.c", "a.njr", "a.ps"},
+        {"a.b.c", "a.b.njr", "a.b.ps"},
+        // Two trees of one family no longer share their outputs.
+        {"pk.node100.phb", "pk.node100.njr", "pk.node100.ps"},
+        {"pk.default1000.phb", "pk.default1000.njr", "pk.default1000.ps"},
+        {"trailing.", "trailing.njr", "trailing.ps"},
         {"dir.v2/t.ph", "dir.v2/t.njr", "dir.v2/t.ps"},
         {"./t", "./t.njr", "./t.ps"},
         {"../x/t.dnd", "../x/t.njr", "../x/t.ps"},
