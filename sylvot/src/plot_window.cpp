@@ -1,14 +1,18 @@
 // The tree viewer program: interface description, start-up, callbacks, click handling, modes.
 //
-// Contents: the interface description; PlotWindow (start-up, Open and the load sequence,
-// Exit, zoom and scroll, Branch lengths, mode change, font dialog, Save Plot, Save Tree, click
-// and paint procedures); runSylvot.
+// Contents: the interface description; PlotWindow (start-up, Open and the load sequence with
+// the window's size, Exit, zoom, scroll and the mouse wheel, Branch lengths, mode change, font
+// dialog, Save Plot in its three formats, Save Tree, click and paint procedures); runSylvot.
 #include "plot_window.h"
 
+#include "kit/page_primitives.h"
 #include "layout.h"
+#include "output_file.h"
 #include "postscript.h"
 #include "rooting.h"
+#include "text_format.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sylvot {
@@ -181,9 +185,11 @@ void PlotWindow::createControls() {
         k.markTemporary(o, property, Level::Object);
     };
 
-    k.createButton("Exit", [this](kit::Object&) { exitProgram(); });
+    kit::Object& exit = k.createButton("Exit", [this](kit::Object&) { exitProgram(); });
+    k.addShortcut(exit, keysExit);
 
     kit::Object& open = k.createButton("Open", [this](kit::Object&) { this->open(); });
+    k.addShortcut(open, keysOpen);
     k.setBoolean(open, "visible", true);
     temporary(open, "visible");
 
@@ -196,6 +202,9 @@ void PlotWindow::createControls() {
 
     for (const char* name : {"Magnify", "Reduce", "Fit to window"})
         k.createButton(name, [this](kit::Object& o) { zoomControl(o); });
+    k.addShortcut(*k.find("Magnify"), keysMagnify);
+    k.addShortcut(*k.find("Magnify"), keysMagnifyShifted);
+    k.addShortcut(*k.find("Reduce"), keysReduce);
 
     branchLengths_ =
         &k.createOnOffSwitch("Branch lengths", [this](kit::Object& o) { branchLengthsControl(o); });
@@ -206,6 +215,7 @@ void PlotWindow::createControls() {
         "tree", "plot window", "standard",
         [this](kit::Object&, const kit::ClickEvent& e) { click(e); },
         [this](kit::Object&) { paint(); });
+    k.setWheelProcedure(*plot_, [this](kit::Object&, const kit::WheelEvent& e) { wheel(e); });
     k.setText(*plot_, "treename", "");
     temporary(*plot_, "treename");
 
@@ -222,8 +232,10 @@ void PlotWindow::createControls() {
         k.createButton("Save Plot", [this](kit::Object&) { savePlotControl(); });
     k.setBoolean(savePlot, "visible", true);
     temporary(savePlot, "visible");
+    k.addShortcut(savePlot, keysSavePlot);
     kit::Object& saveTree =
         k.createButton("Save Tree", [this](kit::Object&) { saveTreeControl(); });
+    k.addShortcut(saveTree, keysSaveTree);
     k.setBoolean(saveTree, "visible", true);
     temporary(saveTree, "visible");
 
@@ -270,6 +282,7 @@ void PlotWindow::loadSequence(const std::string& fileName) {
     }
     kit_->setText(*plot_, "treename", treeFileName_);
     kit_->setTitle(baseName(programName_) + " \u2014 " + treeFileName_);
+    sizeForLeaves();
     state_.needsLayout = true;
     kit_->redisplayNow(*plot_);
     setVisible("Branch lengths", tree_.withLengths());
@@ -287,25 +300,71 @@ void PlotWindow::setVisible(const char* objectName, bool visible) {
 // Zoom, scroll, branch lengths
 // ============================================================================================
 
-void PlotWindow::zoomControl(kit::Object& control) {
-    state_.swapRequest = 0;
-    const std::string& name = control.name();
-    if (name == "Fit to window") {
-        fitToWindow(state_.visibleWindow);
-        kit_->setReal(*scroll_, "current value", fitScrollValue);
-    } else if (name == "Magnify") {
-        zoomWindow(state_.visibleWindow, magnifyFactor);
-    } else {
-        zoomWindow(state_.visibleWindow, reduceFactor);
-    }
+void PlotWindow::sizeForLeaves() {
+    // The tree area keeps one text height below the first leaf and two above the last, and
+    // the N gaps between the N + 1 leaves must each hold a line and a little room.
+    const int text = kit_->textLinePixels(*plot_);
+    const int line = text + leafLineGap;
+    const double needed = static_cast<double>(tree_.N) * line + 3.0 * text + 1.0;
+    const int neededPixels = static_cast<int>(std::min(needed, 1.0e6));
+    const int height = kit_->growToShow(*plot_, neededPixels);
+    if (height <= 1 || height >= neededPixels) return;
+    // The screen is too small: magnify so that the leaves still get their lines, show the top
+    // of the plot (the title and the last leaves) and put the scroll control on it.
+    const double visible = std::clamp(static_cast<double>(height - 1) / needed, 1.0e-6, 1.0);
+    VisibleWindow& w = state_.visibleWindow;
+    w.y2 = 1.0;
+    w.y1 = 1.0 - visible;
+    kit_->setReal(*scroll_, "current value", (w.y1 + w.y2) / 2.0);
+    showVisibleWindow();
+}
+
+void PlotWindow::showVisibleWindow() {
     const VisibleWindow& w = state_.visibleWindow;
     kit_->setWindow(*plot_, kit::WorldRect{w.x1, w.y1, w.x2, w.y2});
 }
 
+void PlotWindow::zoomControl(kit::Object& control) {
+    const std::string& name = control.name();
+    zoom(name == "Fit to window" ? Zoom::Fit : name == "Magnify" ? Zoom::Magnify : Zoom::Reduce);
+}
+
+void PlotWindow::zoom(Zoom how) {
+    state_.swapRequest = 0;
+    switch (how) {
+    case Zoom::Fit:
+        fitToWindow(state_.visibleWindow);
+        kit_->setReal(*scroll_, "current value", fitScrollValue);
+        break;
+    case Zoom::Magnify:
+        zoomWindow(state_.visibleWindow, magnifyFactor);
+        break;
+    case Zoom::Reduce:
+        zoomWindow(state_.visibleWindow, reduceFactor);
+        break;
+    }
+    showVisibleWindow();
+}
+
 void PlotWindow::scrollControl(kit::Object& control) {
     scrollWindow(state_.visibleWindow, kit_->getReal(control, "current value"));
+    showVisibleWindow();
+}
+
+void PlotWindow::wheel(const kit::WheelEvent& event) {
+    if (event.steps == 0) return;
+    if (event.control) {
+        for (int i = 0; i < std::abs(event.steps); ++i)
+            zoom(event.steps > 0 ? Zoom::Magnify : Zoom::Reduce);
+        return;
+    }
     const VisibleWindow& w = state_.visibleWindow;
-    kit_->setWindow(*plot_, kit::WorldRect{w.x1, w.y1, w.x2, w.y2});
+    const double centre = (w.y1 + w.y2) / 2.0;
+    const double v =
+        std::clamp(centre + event.steps * wheelScrollFraction * (w.y2 - w.y1), 0.0, 1.0);
+    kit_->setReal(*scroll_, "current value", v);
+    scrollWindow(state_.visibleWindow, v);
+    showVisibleWindow();
 }
 
 void PlotWindow::branchLengthsControl(kit::Object& control) {
@@ -380,12 +439,29 @@ void PlotWindow::ensureLayout() {
 void PlotWindow::savePlotControl() {
     if (!tree_.loaded()) return;
     ensureLayout();
+    const auto typed = kit_->promptText(savePlotPrompt, defaultPlotFileName(tree_.treeFileName),
+                                        maxPlotFileNameLength);
+    if (!typed || typed->empty()) return;
+    const std::string& name = *typed;
+    const PlotFormat format = plotFormatOf(name);
     const kit::FontSpec f = kit_->getFont(*plot_);
-    PlotFont font;
-    font.family = f.family;
-    font.style = f.style;
-    font.pointSize = f.size;
-    const std::string message = savePlot(tree_, state_, font);
+    std::string message;
+    if (format == PlotFormat::PostScript) {
+        PlotFont font;
+        font.family = f.family;
+        font.style = f.style;
+        font.pointSize = f.size;
+        message = savePlotAs(tree_, state_, font, name);
+    } else {
+        kit::PagePrimitives page(
+            format == PlotFormat::Svg ? kit::PageFormat::Svg : kit::PageFormat::Pdf, f,
+            postScriptPageWidth, postScriptPageHeight, plotPageMargin, tree_.treeFileName);
+        drawPlotPage(tree_, state_, page);
+        const std::optional<std::string> bytes = page.finish();
+        message = bytes && replaceFileContents(name, *bytes)
+                      ? plotSavedMessage(format, name)
+                      : formatText(fmtCannotWrite, name.c_str());
+    }
     kit_->messageBox(message);
 }
 

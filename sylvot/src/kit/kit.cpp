@@ -12,10 +12,13 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFontDialog>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QWindow>
 
@@ -288,6 +291,24 @@ Object& Kit::createObjectOfClass(const std::string& name, const std::string& cla
         c->click = o.click_;
     }
     return o;
+}
+
+void Kit::setWheelProcedure(Object& drawingObject, Object::WheelProc wheel) {
+    drawingObject.wheel_ = std::move(wheel);
+    if (auto* c = dynamic_cast<Canvas*>(widgetOf(drawingObject))) c->wheel = drawingObject.wheel_;
+}
+
+void Kit::addShortcut(Object& button, const std::string& keys) {
+    QWidget* target = widgetOf(button);
+    if (!impl_->window || target == nullptr) return;
+    auto* shortcut = new QShortcut(QKeySequence(qs(keys)), impl_->window);
+    shortcut->setContext(Qt::WindowShortcut);
+    // The button's widget is the connection's context: the keys die with the button.
+    QObject::connect(shortcut, &QShortcut::activated, target, [&button] {
+        const QWidget* w = widgetOf(button);
+        if (w == nullptr || !w->isVisible() || !w->isEnabled()) return;
+        if (button.callback_) button.callback_(button);
+    });
 }
 
 Object& Kit::createFontPanel(const std::string& name) {
@@ -577,6 +598,44 @@ void Kit::close(int status) {
 
 void Kit::setTitle(const std::string& title) {
     if (impl_->window) impl_->window->setWindowTitle(qs(title));
+}
+
+int Kit::textLinePixels(const Object& o) const {
+    const QFont f = screenFont(getFont(o));
+    const QWidget* w = widgetOf(o);
+    const QFontMetricsF m = w != nullptr ? QFontMetricsF(f, w) : QFontMetricsF(f);
+    return static_cast<int>(std::ceil(m.ascent() + m.descent()));
+}
+
+int Kit::pixelHeight(const Object& o) const {
+    const QWidget* w = widgetOf(o);
+    return w != nullptr ? w->height() : 0;
+}
+
+int Kit::growToShow(Object& o, int heightPixels) {
+    QWidget* w = widgetOf(o);
+    QWidget* top = impl_->window.data();
+    if (w == nullptr || top == nullptr) return 0;
+    const int extra = heightPixels - w->height();
+    if (extra <= 0) return w->height();
+    int target = top->height() + extra;
+    const QScreen* screen = top->screen();
+    if (screen != nullptr) {
+        // The window's frame (title bar and borders) takes part of the screen too.
+        const int frame = std::max(0, top->frameGeometry().height() - top->height());
+        target = std::min(target, screen->availableGeometry().height() - frame);
+    }
+    if (target > top->height()) {
+        top->resize(top->width(), target);
+        impl_->relayout(*this);
+        if (screen != nullptr && top->isVisible()) {
+            const QRect free = screen->availableGeometry();
+            const QRect outer = top->frameGeometry();
+            if (outer.bottom() > free.bottom())
+                top->move(outer.left(), std::max(free.top(), free.bottom() - outer.height() + 1));
+        }
+    }
+    return w->height();
 }
 
 } // namespace sylvot::kit

@@ -2,7 +2,7 @@
 // world-coordinate drawing, click events and the input loop (implemented on Qt 6 Widgets).
 //
 // Contents: DescriptionObject, DescriptionSetting, InterfaceDescription, Level, Reply,
-// ClickEvent, PixelPoint, TextExtent, Object, Kit.
+// ClickEvent, WheelEvent, PixelPoint, TextExtent, Object, Kit.
 //
 // The program sees only this header: no Qt type appears here. An object is created by name and
 // class under a parent ("ROOT" is the top object, the application window), looked up by name,
@@ -74,6 +74,13 @@ struct ClickEvent {
     double y = 0.0;
 };
 
+// A turn of the mouse wheel over a plot-window object: whole notches, positive when turned
+// away from the user (up), and whether the Control key was held.
+struct WheelEvent {
+    int steps = 0;
+    bool control = false;
+};
+
 // A point in pixels of the object being painted (origin at its top-left corner, y downward).
 struct PixelPoint {
     int x = 0;
@@ -102,6 +109,7 @@ class Object {
         std::function<void(Object& object, const std::string& property, const std::string& type)>;
     using PaintProc = std::function<void(Object&)>;
     using ClickProc = std::function<void(Object&, const ClickEvent&)>;
+    using WheelProc = std::function<void(Object&, const WheelEvent&)>;
     using Validation = std::function<bool(Object&)>;
 
     Object(Kit& kit, std::string name, std::string className, Object* parent);
@@ -132,6 +140,7 @@ class Object {
     std::vector<InterestCallback> interests_;
     PaintProc paint_;
     ClickProc click_;
+    WheelProc wheel_;
     Validation validate_;
     std::unique_ptr<ObjectPeer> peer_;
 };
@@ -185,6 +194,12 @@ class Kit {
     Object& createObjectOfClass(const std::string& name, const std::string& className,
                                 const std::string& display, Object::ClickProc click,
                                 Object::PaintProc paint);
+    // Tells a drawing object's wheel procedure of every turn of the mouse wheel over it.
+    void setWheelProcedure(Object& drawingObject, Object::WheelProc wheel);
+    // Keys (in the window system's text form: "Ctrl+O", "+", "-") that act as a click on the
+    // button while the application window is active and the button visible; a hidden button's
+    // keys do nothing. May be called more than once per button.
+    void addShortcut(Object& button, const std::string& keys);
     // A font chooser; its "current value" (GP_font) follows the user's choice. Families are
     // reported by their PostScript names where the installed font is a metric clone of one
     // (Nimbus Sans as Helvetica, Nimbus Roman as Times, Nimbus Mono PS as Courier).
@@ -257,6 +272,14 @@ class Kit {
     int exitStatus() const { return exitStatus_; }
     // The application window's title.
     void setTitle(const std::string& title);
+    // Height in pixels of one line of the object's font (ascent + descent, rounded up).
+    int textLinePixels(const Object& o) const;
+    // Height in pixels of the object's widget now.
+    int pixelHeight(const Object& o) const;
+    // Makes the application window taller, as far as the screen's free height allows, so that
+    // the object's widget gets at least heightPixels rows; never makes it smaller. Moves the
+    // window up when it would reach below the screen. Returns the widget's height then.
+    int growToShow(Object& o, int heightPixels);
 
     // ---- drawing (only inside a paint procedure, in the object being painted) -------------
     // The pixel of a world point: the object's "window" rectangle fills its widget, y upward

@@ -40,6 +40,9 @@ inline constexpr const char* classFontPanel = "font panel";
 inline constexpr const char* classDialog = "dialog box";
 inline constexpr const char* classTop = "ROOT";
 
+// Eighths of a degree of one notch of a mouse wheel.
+inline constexpr int wheelNotch = 120;
+
 // Steps of the scroll bar between a bounded value's minimum and maximum.
 inline constexpr int boundedSteps = 10000;
 
@@ -97,20 +100,24 @@ class RootWindow : public QWidget {
     Kit& kit_;
 };
 
-// A program-named drawing object: white page, the paint procedure, clicks in world units.
+// A program-named drawing object: white page, the paint procedure, clicks in world units,
+// turns of the mouse wheel in whole notches.
 class Canvas : public QWidget {
   public:
     Canvas(Kit& kit, Object& object, QWidget* parent);
     Object::PaintProc paint;
     Object::ClickProc click;
+    Object::WheelProc wheel;
 
   protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
   private:
     Kit& kit_;
     Object& object_;
+    int wheelAngle_ = 0; // eighths of a degree turned and not yet reported as whole notches
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <vector>
@@ -72,6 +73,19 @@ void Canvas::mousePressEvent(QMouseEvent* e) {
     ClickEvent ev{"CLICK", w.x1 + pos.x() / wpx * (w.x2 - w.x1),
                   w.y1 + (hpx - pos.y()) / hpx * (w.y2 - w.y1)};
     click(object_, ev);
+}
+
+void Canvas::wheelEvent(QWheelEvent* e) {
+    if (!wheel) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    // Fine-grained wheels and touchpads report parts of a notch; they add up.
+    wheelAngle_ += e->angleDelta().y();
+    const int steps = wheelAngle_ / wheelNotch;
+    wheelAngle_ -= steps * wheelNotch;
+    if (steps != 0) wheel(object_, WheelEvent{steps, (e->modifiers() & Qt::ControlModifier) != 0});
 }
 
 // ---------------------------------------------------------------------------------------------

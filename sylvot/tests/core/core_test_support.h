@@ -1,18 +1,20 @@
 // Shared helpers of the tree viewer core tests: loading from text, a recording surface,
 // temporary directories.
 //
-// Contents: loadText, RecordingSurface, TempDir, readFile.
+// Contents: loadText, RecordingSurface, TempDir, readFile, FileSizeLimit.
 #pragma once
 
 #include "drawing_primitives.h"
 #include "plot_tree.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace sylvot::test {
@@ -89,5 +91,29 @@ inline std::string readFile(const std::string& name) {
     text << in.rdbuf();
     return text.str();
 }
+
+// While it lives, no file of this process may grow beyond `bytes` (a write past it fails
+// with EFBIG, as on a full disk); the signal such a write raises is ignored. Works for root
+// too, unlike a read-only directory.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 } // namespace sylvot::test

@@ -9,16 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
 namespace sylvot {
 namespace {
 
+using test::FileSizeLimit;
 using test::loadText;
 using test::readFile;
 using test::RecordingSurface;
@@ -31,29 +30,6 @@ std::vector<std::string> entries(const std::string& directory) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// While it lives, no file of this process may grow beyond `bytes` (a write past it fails
-// with EFBIG, as on a full disk); the signal such a write raises is ignored.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(ReplaceFile, WritesAndReplacesLeavingOnlyTheTarget) {
     TempDir dir;

@@ -1,6 +1,8 @@
 // Tests of the tree viewer window, headless: start-up with and without a tree, loading
-// failures, the modes and their controls, rerooting and swapping by clicks, Save Tree and
-// Save Plot, Open, the font dialog, zoom and a second tree.
+// failures, the window's size for the leaves of a tree, the modes and their controls,
+// rerooting and swapping by clicks, Save Tree and Save Plot (PostScript, SVG, PDF, names,
+// failed writes), Open, the font dialog, zoom, the mouse wheel, the keys and a second tree.
+#include "../core/core_test_support.h"
 #include "kit/qt_access.h"
 #include "plot_window.h"
 #include "window_test_support.h"
@@ -13,14 +15,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -114,6 +123,58 @@ class TestPlotWindow : public QObject {
         return text;
     }
 
+    // Save Plot, answering its prompt with typed (nullptr: the name it proposes, kept in
+    // proposed); returns the message shown then ("" when none came). press opens the prompt
+    // (by default a click on Save Plot).
+    QString savePlotAs(const char* typed, QString* proposed = nullptr,
+                       const std::function<void()>& press = {}) {
+        QString text;
+        window_test::ModalSequence dialogs(
+            {[&](QWidget* d) {
+                 auto* field = d->findChild<QLineEdit*>();
+                 if (field == nullptr) return;
+                 if (proposed != nullptr) *proposed = field->text();
+                 if (typed != nullptr) field->setText(typed);
+                 window_test::clickDialogButton(d, QDialogButtonBox::Ok);
+             },
+             [&](QWidget* d) {
+                 if (auto* box = qobject_cast<QMessageBox*>(d)) text = box->text();
+                 window_test::clickDialogButton(d, QDialogButtonBox::Ok);
+             }});
+        if (press)
+            press();
+        else
+            QTest::mouseClick(widget("Save Plot"), Qt::LeftButton);
+        return text;
+    }
+
+    // Page coordinates of the leaves' names where the last drawing put them, in pixels of
+    // the plot window, from the bottom leaf to the top one.
+    std::vector<int> leafNameRows() {
+        const sylvot::PlotTree& t = app->tree();
+        std::vector<int> rows;
+        const auto leafNames =
+            std::vector<std::string>(t.displayText.begin(), t.displayText.begin() + t.N + 1);
+        for (const sylvot::TextItem& item : t.textItems) {
+            if (item.alignment != 'c' ||
+                std::find(leafNames.begin(), leafNames.end(), item.text) == leafNames.end())
+                continue;
+            const double y = t.areaBottom + item.y * (t.areaTop - t.areaBottom) / (t.yExtent - 0.0);
+            rows.push_back(app->kit().worldToPixel(0.0, y).y);
+        }
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        return rows;
+    }
+
+    // Sends a turn of the mouse wheel over the middle of the plot window.
+    void turnWheel(int notches, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* plot = widgetOf(app->plotWindow());
+        const QPointF at(plot->width() / 2.0, plot->height() / 2.0);
+        QWheelEvent e(at, plot->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &e);
+    }
+
     // Save Tree (in Show tree mode); returns the file written.
     std::string saveTree(const char* treeFile, const char* njrFile) {
         const QString message = pressAndReadMessage("Save Tree");
@@ -129,7 +190,7 @@ class TestPlotWindow : public QObject {
         startDir = QDir::currentPath();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        for (const char* f : {"lengths.ph", "nolengths.dnd", "prot20.ph"})
+        for (const char* f : {"lengths.ph", "nolengths.dnd", "prot20.ph", "pk.node100.phb"})
             QVERIFY(QFile::copy(QString::fromStdString(window_test::fixture(f)), dir->filePath(f)));
         QDir::setCurrent(dir->path());
     }
@@ -230,7 +291,7 @@ class TestPlotWindow : public QObject {
     }
 
     void resizedWindowKeepsTheControlsAtTheBottom() {
-        PlotWindow& w = start({"prot20.ph"});
+        PlotWindow& w = start({"lengths.ph"});
         QWidget* top = sylvot::kit::applicationWindow(w.kit());
         QCOMPARE(top->size(), QSize(630, 450));
         auto geometry = [this](const char* name) { return widget(name)->geometry(); };
@@ -254,7 +315,156 @@ class TestPlotWindow : public QObject {
         // The drawing fills the larger plot window.
         QVERIFY(!w.state().needsLayout);
         QVERIFY(window_test::inkPixels(widget("tree")->grab().toImage().copy(600, 0, 269, 563)) >
-                100);
+                30);
+    }
+
+    // ---- the window's size for the leaves ---------------------------------------------------
+
+    void openedTreeGivesEveryLeafALine() {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // 20 and 38 leaves, and a tree of 300 leaves that no screen holds at one line each.
+        {
+            std::ofstream big("big.dnd");
+            big << "(";
+            for (int i = 0; i < 298; ++i) big << "(";
+            big << "l0";
+            for (int i = 1; i < 299; ++i) big << ",l" << i << ")";
+            big << ",l299);";
+        }
+        for (const char* file : {"prot20.ph", "pk.node100.phb", "big.dnd"}) {
+            PlotWindow& w = start({file});
+            QVERIFY2(w.tree().loaded(), file);
+            QWidget* top = sylvot::kit::applicationWindow(w.kit());
+            QVERIFY2(top->height() > 450, file);
+            QVERIFY2(top->frameGeometry().height() <= screen.height(), file);
+            QCOMPARE(top->width(), 630);
+            // No two names share a row of pixels: each leaf has a line of its own.
+            const int line = w.kit().textLinePixels(w.plotWindow());
+            const std::vector<int> rows = leafNameRows();
+            QCOMPARE(static_cast<int>(rows.size()), w.tree().N + 1);
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                QVERIFY2(rows[i - 1] - rows[i] >= line, file);
+            const sylvot::kit::WorldRect r = w.kit().getWindow(w.plotWindow());
+            const double scroll = w.kit().getReal(*w.kit().find("v_tree_scroll"), "current value");
+            const bool fits =
+                w.kit().pixelHeight(w.plotWindow()) < top->height() && r.y1 == 0.0 && r.y2 == 1.0;
+            if (std::string(file) == "big.dnd") {
+                // Magnified just enough, on the top of the plot, the scroll control on it.
+                QVERIFY(!fits);
+                QCOMPARE(r.y2, 1.0);
+                QVERIFY(r.y1 > 0.5);
+                QCOMPARE(scroll, (r.y1 + r.y2) / 2.0);
+                QCOMPARE(top->frameGeometry().height(), screen.height());
+            } else if (fits) {
+                QCOMPARE(scroll, 0.5);
+            }
+            if (std::string(file) == "prot20.ph") QVERIFY(fits);
+            app.reset();
+        }
+    }
+
+    // ---- the mouse wheel and the keys ------------------------------------------------------
+
+    void wheelScrollsAndControlWheelZooms() {
+        PlotWindow& w = start({"lengths.ph"});
+        auto window = [&w] { return w.kit().getWindow(w.plotWindow()); };
+        auto scroll = [&w] {
+            return w.kit().getReal(*w.kit().find("v_tree_scroll"), "current value");
+        };
+        turnWheel(1, Qt::ControlModifier); // Magnify
+        QCOMPARE(window().y1, 0.5 - 0.5 / 1.5);
+        QCOMPARE(window().y2, 0.5 + 0.5 / 1.5);
+        QCOMPARE(scroll(), 0.5);
+        // Two notches up: the centre moves by two tenths of the visible height.
+        turnWheel(2);
+        const double v = 0.5 + 2 * 0.1 * (1.0 / 1.5);
+        QCOMPARE(scroll(), v);
+        QCOMPARE(window().y1, v - 0.5 / 1.5);
+        QCOMPARE(window().y2, v + 0.5 / 1.5);
+        // Far down: the scroll control stops at its end, and so does the plot.
+        turnWheel(-40);
+        QCOMPARE(scroll(), 0.0);
+        QCOMPARE(window().y2, 0.5 / 1.5);
+        auto* bar = qobject_cast<QScrollBar*>(widget("v_tree_scroll"));
+        QCOMPARE(bar->value(), bar->maximum());
+        // Two notches toward the user with Control: Reduce twice.
+        turnWheel(-2, Qt::ControlModifier);
+        QCOMPARE(window().y2 - window().y1, (1.0 / 1.5) * 1.5 * 1.5);
+        QCOMPARE((window().y1 + window().y2) / 2.0, 0.0);
+        // Fit to window still shows the whole page.
+        QTest::mouseClick(widget("Fit to window"), Qt::LeftButton);
+        QCOMPARE(window().y1, 0.0);
+        QCOMPARE(window().y2, 1.0);
+        QCOMPARE(scroll(), 0.5);
+    }
+
+    void keysActAsTheControls() {
+        PlotWindow& w = start({"lengths.ph"});
+        QWidget* top = sylvot::kit::applicationWindow(w.kit());
+        // Keys typed into the application window, made active first (a closed dialog may
+        // have left no window active).
+        auto press = [top](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            top->activateWindow();
+            QApplication::setActiveWindow(top);
+            if (!QTest::qWaitForWindowActive(top)) qWarning("window not active");
+            QTest::keyClick(top, key, modifiers);
+        };
+        auto height = [&w] {
+            const sylvot::kit::WorldRect r = w.kit().getWindow(w.plotWindow());
+            return r.y2 - r.y1;
+        };
+        // "+" as typed with Shift, alone, or on the keypad magnifies; "-" reduces.
+        press(Qt::Key_Plus, Qt::ShiftModifier);
+        QCOMPARE(height(), 1.0 / 1.5);
+        press(Qt::Key_Plus);
+        press(Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(height(), 1.0 / 1.5 / 1.5 / 1.5);
+        press(Qt::Key_Minus);
+        press(Qt::Key_Minus);
+        press(Qt::Key_Minus, Qt::KeypadModifier);
+        QCOMPARE(height(), 1.0);
+
+        {
+            QString text;
+            window_test::ModalHandler modal([&text](QWidget* d) {
+                if (auto* box = qobject_cast<QMessageBox*>(d)) text = box->text();
+                window_test::clickDialogButton(d, QDialogButtonBox::Ok);
+            });
+            press(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(text, QString("Rooted tree is now in file lengths.njr"));
+        }
+        QCOMPARE(
+            savePlotAs("keys.svg", nullptr, [&press] { press(Qt::Key_P, Qt::ControlModifier); }),
+            QString("Tree plot is now in SVG file keys.svg"));
+        QVERIFY(QFile::exists("keys.svg"));
+
+        // In a clicking mode Open and the saves are hidden, and so their keys do nothing.
+        chooseMode(sylvot::choiceNewOutgroup);
+        QFile::remove("lengths.njr");
+        {
+            window_test::ModalHandler modal(
+                [](QWidget* d) { window_test::clickDialogButton(d, QDialogButtonBox::Ok); });
+            for (Qt::Key k : {Qt::Key_S, Qt::Key_P, Qt::Key_O}) press(k, Qt::ControlModifier);
+            QTest::qWait(100);
+            QVERIFY(!modal.handled());
+        }
+        QVERIFY(!QFile::exists("lengths.njr"));
+        chooseMode(sylvot::choiceShowTree);
+
+        // Ctrl+O opens another tree.
+        {
+            window_test::ModalHandler modal([](QWidget* d) {
+                d->findChild<QLineEdit*>()->setText("prot20.ph");
+                window_test::clickDialogButton(d, QDialogButtonBox::Ok);
+            });
+            press(Qt::Key_O, Qt::ControlModifier);
+            QVERIFY(modal.handled());
+        }
+        QCOMPARE(w.tree().N, 19);
+        // Ctrl+Q ends the program.
+        press(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(w.kit().closed());
+        QCOMPARE(w.run(), 0);
     }
 
     // ---- modes ----------------------------------------------------------------------------
@@ -377,8 +587,7 @@ class TestPlotWindow : public QObject {
         QVERIFY(QDir(dir->path()).mkdir("lengths.ps"));
         QCOMPARE(pressAndReadMessage("Save Tree"),
                  QString("Sorry: cannot write to file lengths.njr"));
-        QCOMPARE(pressAndReadMessage("Save Plot"),
-                 QString("Sorry: cannot write to file lengths.ps"));
+        QCOMPARE(savePlotAs(nullptr), QString("Sorry: cannot write to file lengths.ps"));
         QVERIFY(!w.kit().closed());
         QVERIFY(!w.state().postScriptMode);
         QVERIFY(w.tree().loaded());
@@ -388,8 +597,10 @@ class TestPlotWindow : public QObject {
 
     void savePlotUsesTheCurrentFont() {
         PlotWindow& w = start({"lengths.ph"});
-        QCOMPARE(pressAndReadMessage("Save Plot"),
+        QString proposed;
+        QCOMPARE(savePlotAs(nullptr, &proposed),
                  QString("Tree plot is now in PostScript file lengths.ps"));
+        QCOMPARE(proposed, QString("lengths.ps"));
         std::string ps = readFile("lengths.ps");
         QVERIFY(ps.rfind("%!\n", 0) == 0);
         QVERIFY(ps.find("/basefont /Helvetica findfont 14 scalefont def\n") != std::string::npos);
@@ -398,10 +609,102 @@ class TestPlotWindow : public QObject {
         QVERIFY(!w.state().postScriptMode);
 
         w.kit().setFont(w.plotWindow(), "font", sylvot::kit::FontSpec{"times", "bold", 12.0});
-        QCOMPARE(pressAndReadMessage("Save Plot"),
-                 QString("Tree plot is now in PostScript file lengths.ps"));
+        QCOMPARE(savePlotAs(nullptr), QString("Tree plot is now in PostScript file lengths.ps"));
         ps = readFile("lengths.ps");
         QVERIFY(ps.find("/basefont /Times-Bold findfont 12 scalefont def\n") != std::string::npos);
+    }
+
+    void savePlotWritesSvgAndPdf() {
+        PlotWindow& w = start({"lengths.ph"});
+        QCOMPARE(savePlotAs("lengths.svg"), QString("Tree plot is now in SVG file lengths.svg"));
+        QVERIFY(w.state().needsLayout);
+        QVERIFY(!w.state().postScriptMode);
+        QFile svg("lengths.svg");
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&svg);
+        QString root;
+        QStringList texts;
+        int lines = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (root.isEmpty()) root = xml.name().toString();
+            if (xml.name() == QLatin1String("text"))
+                texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            else if (xml.name() == QLatin1String("polyline") || xml.name() == QLatin1String("rect"))
+                ++lines;
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(root, QString("svg"));
+        for (const char* t : {"a", "b", "c", "lengths.ph"}) QVERIFY2(texts.contains(t), t);
+        // Six branch lines, the scale bar's three and the frame.
+        QVERIFY2(lines >= 10, qPrintable(QString::number(lines)));
+
+        // The extension chooses the format in any case.
+        QCOMPARE(savePlotAs("lengths.PDF"), QString("Tree plot is now in PDF file lengths.PDF"));
+        QVERIFY(readFile("lengths.PDF").rfind("%PDF-", 0) == 0);
+        if (QStandardPaths::findExecutable("gs").isEmpty()) QSKIP("Ghostscript is not installed");
+        QProcess gs;
+        gs.start("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
+                        "-sOutputFile=-", "lengths.PDF"});
+        QVERIFY(gs.waitForFinished(60000));
+        const QString out = QString::fromUtf8(gs.readAllStandardOutput());
+        const QString err = QString::fromUtf8(gs.readAllStandardError());
+        QCOMPARE(gs.exitCode(), 0);
+        QVERIFY2(!err.contains("Error") && !out.contains("Error"), qPrintable(err));
+        QVERIFY2(out.contains("lengths.ph"), qPrintable(out));
+    }
+
+    void outputNamesKeepAllButTheLastExtension() {
+        QVERIFY(QFile::copy("pk.node100.phb", "pk.default1000.phb"));
+        for (const char* stem : {"pk.node100", "pk.default1000"}) {
+            const std::string tree = std::string(stem) + ".phb";
+            start({tree});
+            QString proposed;
+            QCOMPARE(savePlotAs(nullptr, &proposed),
+                     QString("Tree plot is now in PostScript file %1.ps").arg(stem));
+            QCOMPARE(proposed, QString("%1.ps").arg(stem));
+            QCOMPARE(pressAndReadMessage("Save Tree"),
+                     QString("Rooted tree is now in file %1.njr").arg(stem));
+            app.reset();
+        }
+        // Both plots are there, each with its own tree's name as title.
+        QVERIFY(readFile("pk.node100.ps").find("(pk.node100.phb) show") != std::string::npos);
+        QVERIFY(readFile("pk.default1000.ps").find("(pk.default1000.phb) show") !=
+                std::string::npos);
+        QVERIFY(QFile::exists("pk.node100.njr"));
+        QVERIFY(QFile::exists("pk.default1000.njr"));
+    }
+
+    void failedSavesKeepEarlierFilesAndSayWhy() {
+        PlotWindow& w = start({"lengths.ph"});
+        // A directory that does not exist.
+        for (const char* name : {"missing/plot.svg", "missing/plot.pdf", "missing/plot.ps"})
+            QCOMPARE(savePlotAs(name), QString("Sorry: cannot write to file %1").arg(name));
+        // Earlier files of every kind, then a disk that is full after 10 bytes.
+        const std::vector<const char*> plots = {"lengths.ps", "lengths.svg", "lengths.pdf"};
+        for (const char* name : plots) QVERIFY(savePlotAs(name).startsWith("Tree plot is now"));
+        QVERIFY(pressAndReadMessage("Save Tree").startsWith("Rooted tree is now"));
+        std::vector<std::string> before;
+        for (const char* name : plots) before.push_back(readFile(name));
+        const std::string njr = readFile("lengths.njr");
+        chooseMode(sylvot::choiceSwapNodes);
+        QVERIFY(clickNode(5)); // the saved tree and plots would differ
+        chooseMode(sylvot::choiceShowTree);
+        {
+            sylvot::test::FileSizeLimit limit(10);
+            for (const char* name : plots)
+                QCOMPARE(savePlotAs(name), QString("Sorry: cannot write to file %1").arg(name));
+            QCOMPARE(pressAndReadMessage("Save Tree"),
+                     QString("Sorry: cannot write to file lengths.njr"));
+        }
+        for (std::size_t i = 0; i < plots.size(); ++i)
+            QVERIFY2(readFile(plots[i]) == before[i], plots[i]);
+        QCOMPARE(readFile("lengths.njr"), njr);
+        // No temporary file is left behind.
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 QStringList({"lengths.njr", "lengths.pdf", "lengths.ph", "lengths.ps",
+                              "lengths.svg", "nolengths.dnd", "pk.node100.phb", "prot20.ph"}));
+        QVERIFY(!w.kit().closed());
     }
 
     // ---- Open -----------------------------------------------------------------------------
@@ -529,8 +832,7 @@ class TestPlotWindow : public QObject {
         }
         QVERIFY2(shownFamily.startsWith("Nimbus Roman"), qPrintable(shownFamily));
         QVERIFY(w.kit().getFont(w.plotWindow()) == (sylvot::kit::FontSpec{"Times", "bold", 11.0}));
-        QCOMPARE(pressAndReadMessage("Save Plot"),
-                 QString("Tree plot is now in PostScript file lengths.ps"));
+        QCOMPARE(savePlotAs(nullptr), QString("Tree plot is now in PostScript file lengths.ps"));
         QVERIFY(readFile("lengths.ps").find("/basefont /Times-Bold findfont 11 scalefont def\n") !=
                 std::string::npos);
     }

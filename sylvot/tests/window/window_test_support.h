@@ -1,7 +1,8 @@
 // Helpers shared by the window tests: a headless environment, driving modal dialogs, looking
 // at rendered pixels.
 //
-// Contents: prepareEnvironment, ModalHandler, clickDialogButton, inkPixels, fixture.
+// Contents: prepareEnvironment, ModalHandler, ModalSequence, clickDialogButton, inkPixels,
+// fixture.
 #pragma once
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace window_test {
 
@@ -56,6 +58,33 @@ class ModalHandler {
     std::function<void(QWidget*)> act_;
     QTimer timer_;
     bool handled_ = false;
+};
+
+// While it lives, answers the next modal dialogs in turn, one action each (a dialog is taken
+// once it is up and visible; an answered dialog hides at once, so the next action waits for
+// the next dialog). handled() counts the dialogs answered.
+class ModalSequence {
+  public:
+    explicit ModalSequence(std::vector<std::function<void(QWidget*)>> acts)
+        : acts_(std::move(acts)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w == nullptr || !w->isVisible() || next_ >= acts_.size()) return;
+            const std::size_t k = next_++;
+            if (next_ == acts_.size()) timer_.stop();
+            acts_[k](w);
+        });
+        timer_.start();
+    }
+    ModalSequence(const ModalSequence&) = delete;
+    ModalSequence& operator=(const ModalSequence&) = delete;
+    std::size_t handled() const { return next_; }
+
+  private:
+    std::vector<std::function<void(QWidget*)>> acts_;
+    QTimer timer_;
+    std::size_t next_ = 0;
 };
 
 // Presses the dialog button with that standard role (Ok or Cancel) inside a modal dialog.
