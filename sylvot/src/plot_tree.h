@@ -168,7 +168,7 @@ std::optional<std::string> loadTree(PlotTree& tree, const std::string& fileName)
 std::optional<std::string> loadTreeFromStream(PlotTree& tree, std::istream& in,
                                               const std::string& fileName);
 
-// Step 1 of reading: skips blanks and line feeds and one leading [comment], stores '(' up to
+// Reads the tree text: skips blanks and line feeds and one leading [comment], stores '(' up to
 // the first ';' or the end (line feeds and carriage returns dropped, '@' doubled) into text,
 // and checks that '(' and ')' balance in number. Stops with msgTextTooLong once more than
 // limit characters would be stored. Returns a message on failure.

@@ -1,16 +1,18 @@
 // Shared helpers of the tree viewer core tests: loading from text, a recording surface,
 // temporary directories.
 //
-// Contents: loadText, RecordingSurface, TempDir, readFile, FileSizeLimit.
+// Contents: loadText, RecordingSurface, TempDir, readFile, FileSizeLimit, quoted.
 #pragma once
 
 #include "drawing_primitives.h"
 #include "plot_tree.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -115,5 +117,29 @@ class FileSizeLimit {
     rlimit previous_{};
     void (*previousHandler_)(int) = nullptr;
 };
+
+// A text between double quotes with line feeds, tabs, quotes and other unprintable bytes
+// escaped, for the names the test log gives to table cases.
+inline std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u >= 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
 
 } // namespace sylvot::test

@@ -228,6 +228,13 @@ struct MarkerCase {
     bool label;                       // the 90 label is drawn
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+    *os << (c.mode == Mode::ShowTree      ? "Show tree"
+            : c.mode == Mode::NewOutgroup ? "New outgroup"
+                                          : "Swap nodes")
+        << " mode";
+}
+
 class Markers : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(Markers, DisplayTextsAndClickTargets) {

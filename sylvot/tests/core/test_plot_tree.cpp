@@ -29,6 +29,10 @@ struct RefusedCase {
     const char* message;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name << ": " << test::quoted(c.text) << " refused with " << test::quoted(c.message);
+}
+
 class RefusedTree : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedTree, GivesItsMessageAndLeavesNoTree) {
@@ -162,6 +166,11 @@ struct AcceptedCase {
     LengthState lengths;
     std::vector<std::string> leaves;
 };
+
+void PrintTo(const AcceptedCase& c, std::ostream* os) {
+    *os << c.name << ": " << test::quoted(c.text) << " with N = " << c.N
+        << (c.rooted ? ", rooted" : ", unrooted");
+}
 
 class AcceptedTree : public ::testing::TestWithParam<AcceptedCase> {};
 
@@ -397,6 +406,10 @@ struct WrittenTreeCase {
     int N;
     std::size_t labels;
 };
+
+void PrintTo(const WrittenTreeCase& c, std::ostream* os) {
+    *os << c.file << " with N = " << c.N << " and " << c.labels << " labels";
+}
 
 class ProgramWrittenTree : public ::testing::TestWithParam<WrittenTreeCase> {};
 

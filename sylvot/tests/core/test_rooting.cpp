@@ -183,6 +183,10 @@ struct SaveCase {
     std::string written;
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name << ": " << test::quoted(c.text) << " saved as " << test::quoted(c.written);
+}
+
 class SaveTree : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(SaveTree, WritesTheRootedTreeToNjr) {
