@@ -30,7 +30,7 @@ void recordLine(PlotTree& tree, double x1, double y1, double x2, double y2) {
 }
 
 void recordTarget(PlotTree& tree, double x, double y, int node) {
-    tree.clickTargets.push_back(ClickTarget{x, y, static_cast<std::int16_t>(node + 1)});
+    tree.clickTargets.push_back(ClickTarget{x, y, static_cast<std::int16_t>(node + 1), x, y});
 }
 
 // Rotates node's slots so that slot 2 holds `from` and the other two keep their order, each
@@ -228,9 +228,11 @@ void drawTree(PlotTree& tree, DrawingPrimitives& surface, const std::string& tit
         surface.drawText(s);
     }
 
+    // From the tree coordinates kept by the layout: converting the last page coordinates
+    // again would move the targets away from their markers at every repaint.
     for (ClickTarget& target : tree.clickTargets) {
-        target.x = pageX(tree, target.x);
-        target.y = pageY(tree, target.y);
+        target.x = pageX(tree, target.treeX);
+        target.y = pageY(tree, target.treeY);
     }
 }
 

@@ -42,10 +42,11 @@ double layoutSubtree(PlotTree& tree, const ViewerState& state, DrawingPrimitives
 // ============================================================================================
 
 // Maps every line and text item onto the page of surface and draws them, then the title at
-// the top left and, for a tree with lengths, the scale bar; finally converts the click
-// targets to page coordinates. Records the text height and the transform in tree. A tree
-// whose maximum x is 0 (all branches of length 0) is drawn with every node on the left edge
-// and without a scale bar.
+// the top left and, for a tree with lengths, the scale bar; finally sets the click targets'
+// page coordinates from their tree coordinates (so drawing again without a layout, as every
+// repaint after a zoom does, leaves them on their markers). Records the text height and the
+// transform in tree. A tree whose maximum x is 0 (all branches of length 0) is drawn with every
+// node on the left edge and without a scale bar.
 void drawTree(PlotTree& tree, DrawingPrimitives& surface, const std::string& title);
 
 // The plot window's paint procedure: nothing when treename is empty; otherwise lays out when

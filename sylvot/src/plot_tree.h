@@ -94,11 +94,15 @@ struct LineItem {
     double y2 = 0.0;
 };
 
-// A clickable node marker: tree coordinates after layout, page coordinates after drawing.
+// A clickable node marker: x, y in tree coordinates after layout, in page coordinates after
+// drawing. The tree coordinates stay in treeX, treeY, so every drawing (a repaint after a zoom,
+// a scroll or an exposure draws again without a layout) maps them afresh.
 struct ClickTarget {
     double x = 0.0;
     double y = 0.0;
     std::int16_t nodeNumber = 0; // node index + 1
+    double treeX = 0.0;
+    double treeY = 0.0;
 };
 
 enum class LengthState { undecided, yes, no };

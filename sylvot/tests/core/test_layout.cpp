@@ -114,6 +114,16 @@ TEST(Drawing, MapsItemsOntoThePageWithAlignmentShifts) {
     // Click targets now in page coordinates.
     EXPECT_DOUBLE_EQ(tree.clickTargets[1].x, 0.01);
     EXPECT_DOUBLE_EQ(tree.clickTargets[1].y, 0.04 + 375 * scaleY);
+    // Drawn again without a layout (a repaint), and on a page whose texts are twice as high
+    // (a magnified window): the targets follow their markers instead of being converted twice.
+    drawTree(tree, surface, "tree.ph");
+    EXPECT_DOUBLE_EQ(tree.clickTargets[1].x, 0.01);
+    EXPECT_DOUBLE_EQ(tree.clickTargets[1].y, 0.04 + 375 * scaleY);
+    RecordingSurface taller;
+    taller.height = 2.0;
+    drawTree(tree, taller, "tree.ph");
+    // Top edge 2 - 2h = 1.92.
+    EXPECT_DOUBLE_EQ(tree.clickTargets[1].y, 0.04 + 375 * (1.92 - 0.04) / 1000.0);
 }
 
 TEST(Drawing, LabelAlignmentShifts) {

@@ -531,6 +531,22 @@ class TestPlotWindow : public QObject {
                  std::string("(a:0.95000,(b:1.00000,c:3.00000):0.05000);\n"));
     }
 
+    void clicksHitTheMarkersAfterZoomAndRepaints() {
+        PlotWindow& w = start({"lengths.ph"});
+        chooseMode(sylvot::choiceNewOutgroup);
+        turnWheel(1, Qt::ControlModifier);
+        turnWheel(-1);
+        widgetOf(w.plotWindow())->repaint();
+        // Leaf a where it is drawn now: its text item mapped onto the page.
+        const sylvot::PlotTree& t = w.tree();
+        const auto item = std::find_if(t.textItems.begin(), t.textItems.end(),
+                                       [](const sylvot::TextItem& i) { return i.text == "# a"; });
+        QVERIFY(item != t.textItems.end());
+        clickWorld(0.01 + item->x * (t.areaRight - 0.01) / t.xSpan,
+                   t.areaBottom + item->y * (t.areaTop - t.areaBottom) / t.yExtent);
+        QCOMPARE(w.tree().rootNodeIndex, 0);
+    }
+
     void swapNodesTwiceRestores() {
         PlotWindow& w = start({"lengths.ph"});
         chooseMode(sylvot::choiceSwapNodes);
