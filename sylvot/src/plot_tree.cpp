@@ -332,8 +332,13 @@ bool parseTopLevel(PlotTree& tree) {
         linkMember(tree, outermost, 2, member3, label3);
     } else {
         tree.nodes[static_cast<std::size_t>(outermost)].neighbour[2] = noNode;
+        // The root label runs to a NUL, ':' or '['. It also stops at a ',' or a parenthesis:
+        // after a reroot the label is written inside the tree, after an inner ')', where such
+        // a character would split or end a group and the saved file could not be read back.
         std::size_t end = close + 1;
-        while (end < text.size() && text[end] != ':' && text[end] != '[') ++end;
+        while (end < text.size() && text[end] != '\0' && text[end] != ':' && text[end] != '[' &&
+               text[end] != ',' && text[end] != '(' && text[end] != ')')
+            ++end;
         if (end > close + 1)
             tree.labels.push_back(
                 BranchLabel{member1, member2, text.substr(close + 1, end - close - 1)});

@@ -332,6 +332,12 @@ TEST(ReaderLabels, RootLabelJoinsTheTwoHalves) {
         EXPECT_EQ(*labelBetween(tree, 5, 4), "root");
         EXPECT_EQ(labelBetween(tree, 6, 4), nullptr);
     }
+    // A root label ends before a ',' too: written after an inner ')' once the tree is
+    // rerooted, the comma would split that group.
+    PlotTree tree;
+    ASSERT_FALSE(loadText(tree, "((a:1,b:1):1,(c:1,d:1):1)x,y;"));
+    ASSERT_NE(labelBetween(tree, 4, 5), nullptr);
+    EXPECT_EQ(*labelBetween(tree, 4, 5), "x");
 }
 
 // ============================================================================================

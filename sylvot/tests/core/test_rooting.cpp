@@ -230,6 +230,20 @@ TEST(SaveTreeAfterChanges, WritesSwappedOrderAndNewRoot) {
     EXPECT_EQ(readFile(dir.file("t.njr")), "(a,(b,(c,d)));\n");
 }
 
+TEST(SaveTreeAfterChanges, RootLabelMovedInsideStillReadsBack) {
+    TempDir dir;
+    PlotTree tree;
+    loadAndLayOut(tree, "((a:1,b:1):1,(c:1,d:1):1)x,y;", dir.file("r.ph"));
+    ASSERT_TRUE(chooseOutgroup(tree, 1)); // leaf a: the label "x" moves inside the tree
+    layOut(tree);
+    ASSERT_EQ(saveRootedTree(tree), "Rooted tree is now in file " + dir.file("r.njr"));
+    const std::string saved = readFile(dir.file("r.njr"));
+    EXPECT_NE(saved.find(")x:"), std::string::npos) << saved;
+    PlotTree again;
+    EXPECT_EQ(loadTree(again, dir.file("r.njr")), std::nullopt) << saved;
+    EXPECT_EQ(again.N, 3);
+}
+
 TEST(SaveTreeFailures, CannotWrite) {
     PlotTree tree;
     loadAndLayOut(tree, "((a,b),c);", "/nonexistent-dir/tree.ph");
