@@ -43,27 +43,42 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// The file a name stands for: a symbolic link's target (so the link stays a link and the file
+// it points to gets the new contents), else the name itself.
+std::string fileBehind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
 } // namespace
 
 bool replaceFileContents(const std::string& path, const std::string& bytes) {
     if (path.empty() || path.back() == '/') return false;
-    const std::size_t slash = path.rfind('/');
+    const std::string target = fileBehind(path);
+    const std::size_t slash = target.rfind('/');
     const std::string directory =
-        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string pattern =
         directory + "." + name.substr(0, std::min(name.size(), maxKeptNameLength)) + ".XXXXXX";
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
 
-    const mode_t mode = permissionsFor(path);
+    // A file the user may not write stays as it is, as it would when written in place.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
+    const mode_t mode = permissionsFor(target);
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
     ok = ok && ::fchmod(fd, mode) == 0;
     if (::close(fd) != 0) ok = false;
-    ok = ok && ::rename(temporary.data(), path.c_str()) == 0;
+    ok = ok && ::rename(temporary.data(), target.c_str()) == 0;
     if (!ok) ::unlink(temporary.data());
     return ok;
 }

@@ -18,7 +18,9 @@ namespace sylvot {
 // it over path. Returns true on success. On any failure (the directory can't be written or
 // does not exist, the disk is full, a file size limit, path is a directory) the temporary
 // file is removed, any earlier file at path is left untouched, and false is returned. When
-// path is a symbolic link, the link itself is replaced. Cost O(bytes).
+// path is a symbolic link, the file it points to is replaced and the link stays. An existing
+// file that the process may not write is refused (false), as writing it in place would be.
+// Cost O(bytes).
 bool replaceFileContents(const std::string& path, const std::string& bytes);
 
 } // namespace sylvot

@@ -13,6 +13,7 @@
 #include "text_format.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace sylvot {

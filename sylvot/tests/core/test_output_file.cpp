@@ -56,6 +56,16 @@ TEST(ReplaceFile, KeepsTheReplacedFilesPermissionsAndGivesNewOnesTheUsualOnes) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(ReplaceFile, ThroughASymbolicLinkTheFileItPointsToIsReplaced) {
+    TempDir dir;
+    ASSERT_TRUE(replaceFileContents(dir.file("real.njr"), "old\n"));
+    std::filesystem::create_symlink("real.njr", dir.file("link.njr"));
+    ASSERT_TRUE(replaceFileContents(dir.file("link.njr"), "new\n"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.njr")));
+    EXPECT_EQ(readFile(dir.file("real.njr")), "new\n");
+    EXPECT_EQ(entries(dir.file("")), (std::vector<std::string>{"link.njr", "real.njr"}));
+}
+
 TEST(ReplaceFile, FailuresLeaveTheEarlierFileAndNoTemporaryFile) {
     TempDir dir;
     // A directory that does not exist.
