@@ -90,7 +90,9 @@ bool align(Program& program, std::string& phylip_name) {
         console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
     }
 
-    if (malign(program, phylip_name) <= 0) return false;
+    ProfileContext context{program.store, program.masks, program.settings, program.user_matrices,
+                           program.console};
+    if (malign(context, phylip_name) <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
         return false;
     return finish_alignment_run(program, {&phylip_name});
@@ -135,7 +137,9 @@ bool get_tree(Program& program, std::string& phylip_name) {
 
     if (s.save_parameters) create_parameter_output(program);
 
-    if (malign(program, phylip_name) <= 0) return false;
+    ProfileContext context{program.store, program.masks, program.settings, program.user_matrices,
+                           program.console};
+    if (malign(context, phylip_name) <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
         return false;
     return finish_alignment_run(program, {&phylip_name});

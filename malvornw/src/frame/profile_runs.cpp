@@ -404,10 +404,12 @@ bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
 
     if (trees_only) return true;
 
-    if (palign1(program) == 0) return false;
+    ProfileContext context{program.store, program.masks, program.settings, program.user_matrices,
+                           program.console};
+    if (palign1(context) == 0) return false;
     reset_prf1(program);
     reset_prf2(program);
-    if (palign2(program, p1_tree_name, p2_tree_name) == 0) return false;
+    if (palign2(context, p1_tree_name, p2_tree_name) == 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_profile_output(program, path)) return false;
     return finish_alignment_run(program, {&p1_tree_name, &p2_tree_name});
 }
@@ -485,7 +487,9 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
 
     if (s.new_tree_file) return true;
 
-    const int result = seqalign(program, new_seq - 2, phylip_name);
+    ProfileContext context{program.store, program.masks, program.settings, program.user_matrices,
+                           program.console};
+    const int result = seqalign(context, new_seq - 2, phylip_name);
     use_ss2.restore();
     if (result <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_profile_output(program, path)) return false;

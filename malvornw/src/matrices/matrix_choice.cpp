@@ -64,7 +64,7 @@ void init_matrix(Console& console) {
 // ---------------------------------------------------------------------------------------------
 
 int get_matrix(const std::int16_t* table, const CrossReference& xref, WorkingMatrix& w, bool neg,
-               int scale, int debug, Console& console, int& mat_avscore) {
+               int scale, int debug, Reporter& console, int& mat_avscore) {
     // The whole matrix starts at 0, so codes the table does not cover (and the unused codes
     // between max_aa and the gap codes) score nothing, whatever the matrix held before.
     clear(w);
@@ -314,7 +314,7 @@ MatrixSelection select_profile_matrix(const Settings& settings, const UserMatric
 // ---------------------------------------------------------------------------------------------
 
 PairwiseMatrix choose_pairwise_matrix(const Settings& settings, const UserMatrices& user,
-                                      Console& console, WorkingMatrix& w) {
+                                      Reporter& console, WorkingMatrix& w) {
     if (settings.debug > 1)
         console.print("matrix %s\n",
                       (settings.dnaflag ? settings.pw_dnamtrxname : settings.pw_mtrxname).c_str());
@@ -330,7 +330,7 @@ PairwiseMatrix choose_pairwise_matrix(const Settings& settings, const UserMatric
 
 ProfileMatrix choose_profile_matrix(const Settings& settings, const UserMatrices& user, double pcid,
                                     double minlen, bool distance_tree, bool& series_warned,
-                                    Console& console, WorkingMatrix& w) {
+                                    Reporter& console, WorkingMatrix& w) {
     const MatrixSelection s = select_profile_matrix(settings, user, pcid, minlen, distance_tree);
     if (s.series_member >= 0) {
         if (s.series_fallback && !series_warned) {
@@ -353,7 +353,7 @@ ProfileMatrix choose_profile_matrix(const Settings& settings, const UserMatrices
     return result;
 }
 
-int choose_score_matrix(Console& console, WorkingMatrix& w, int debug) {
+int choose_score_matrix(Reporter& console, WorkingMatrix& w, int debug) {
     int mat_avscore = 0;
     get_matrix(blosum45mt.data(), def_aa_xref(), w, true, 100, debug, console, mat_avscore);
     return mat_avscore;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "state/console.h"
+#include "state/reporter.h"
 #include "state/residue_codes.h"
 #include "state/settings.h"
 #include "state/user_matrices.h"
@@ -53,7 +54,7 @@ void init_matrix(Console& console);
 // for the DNA tables). A table with fewer than three diagonal cells has no averages: an error
 // is reported, the averages and mat_avscore are 0. Cost: constant (at most 300 cells).
 int get_matrix(const std::int16_t* table, const CrossReference& xref, WorkingMatrix& w, bool neg,
-               int scale, int debug, Console& console, int& mat_avscore);
+               int scale, int debug, Reporter& console, int& mat_avscore);
 
 // Sets the DNA transition cells: t = W[0][0] (the A-A cell, after any shift) times
 // transition_weight, in single precision truncated toward zero, goes to the cells of table
@@ -104,7 +105,7 @@ struct PairwiseMatrix {
 // full pairwise stage for the current sequence type. Prints "matrix %s\n" with the name first
 // when debug > 1.
 PairwiseMatrix choose_pairwise_matrix(const Settings& settings, const UserMatrices& user,
-                                      Console& console, WorkingMatrix& w);
+                                      Reporter& console, WorkingMatrix& w);
 
 // What the profile stage chose for one group alignment.
 struct ProfileMatrix {
@@ -119,10 +120,10 @@ struct ProfileMatrix {
 // series_warned set; "pcid %d  matrix %d\n" is printed when debug > 0.
 ProfileMatrix choose_profile_matrix(const Settings& settings, const UserMatrices& user, double pcid,
                                     double minlen, bool distance_tree, bool& series_warned,
-                                    Console& console, WorkingMatrix& w);
+                                    Reporter& console, WorkingMatrix& w);
 
 // The matrix of the alignment score: blosum45 at scale 100, negatives kept. Returns
 // mat_avscore (the score does not use it).
-int choose_score_matrix(Console& console, WorkingMatrix& w, int debug = 0);
+int choose_score_matrix(Reporter& console, WorkingMatrix& w, int debug = 0);
 
 } // namespace malvorn

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "state/residue_codes.h"
 #include "matrices/matrix_choice.h"
+#include "state/residue_codes.h"
 
 namespace malvorn {
 
@@ -49,10 +49,10 @@ int count_gaps(const SequenceStore& store, int a, int b, int L) {
 // Score
 // ---------------------------------------------------------------------------------------------
 
-long long alignment_score_value(const SequenceStore& store, float gap_open, Console& console,
+long long alignment_score_value(const SequenceStore& store, float gap_open, Reporter& reporter,
                                 int debug) {
     WorkingMatrix matrix{};
-    choose_score_matrix(console, matrix, debug);
+    choose_score_matrix(reporter, matrix, debug);
 
     // Summed in 64 bits: large alignments exceed the range of an int long before /100.
     long long score = 0;
@@ -75,8 +75,8 @@ long long alignment_score_value(const SequenceStore& store, float gap_open, Cons
     return score / 100;
 }
 
-void aln_score(const SequenceStore& store, float gap_open, Console& console, int debug) {
-    console.info("Alignment Score %lld", alignment_score_value(store, gap_open, console, debug));
+void aln_score(const SequenceStore& store, float gap_open, Reporter& reporter, int debug) {
+    reporter.info("Alignment Score %lld", alignment_score_value(store, gap_open, reporter, debug));
 }
 
 } // namespace malvorn

@@ -4,7 +4,7 @@
 // Contents: count_gaps, alignment_score_value, aln_score.
 #pragma once
 
-#include "state/console.h"
+#include "state/reporter.h"
 #include "state/sequence_store.h"
 
 namespace malvorn {
@@ -19,10 +19,10 @@ int count_gaps(const SequenceStore& store, int a, int b, int L);
 // s1 > s2 of matrix scores where both hold a residue, less 100 x gap_open x openings (single
 // precision, cut toward zero), divided by 100 toward zero. Expands blosum45 through
 // choose_score_matrix (its debug prints). Cost O(nseqs^2 x length).
-long long alignment_score_value(const SequenceStore& store, float gap_open, Console& console,
+long long alignment_score_value(const SequenceStore& store, float gap_open, Reporter& reporter,
                                 int debug = 0);
 
-// Reports "Alignment Score %d" through console.info with the score of the aligned store.
-void aln_score(const SequenceStore& store, float gap_open, Console& console, int debug = 0);
+// Reports "Alignment Score %d" through reporter.info with the score of the aligned store.
+void aln_score(const SequenceStore& store, float gap_open, Reporter& reporter, int debug = 0);
 
 } // namespace malvorn

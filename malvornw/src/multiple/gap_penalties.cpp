@@ -1,10 +1,12 @@
 // Position-specific gap penalties of a group profile.
 //
-// Contents: gap_switches, percentid, calc_v_penalties, calc_p_penalties, calc_h_penalties,
-// local_penalty, gap_positions, length_factors, calc_gap_coeff.
+// Contents: cost_limits, gap_settings, gap_switches, percentid, calc_v_penalties, calc_p_penalties,
+// calc_h_penalties, local_penalty, gap_positions, length_factors, calc_gap_coeff.
 #include "multiple/gap_penalties.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace malvorn {
@@ -39,13 +41,47 @@ void count_column_gaps(const GroupRows& rows, int first, int last, int prf_lengt
     }
 }
 
+// A column cost computed in 64 bits, brought into 1..limit.
+int column_cost(std::int64_t cost, int limit) {
+    return static_cast<int>(std::clamp<std::int64_t>(cost, 1, limit));
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Cost limits and settings
+// ---------------------------------------------------------------------------------------------
+
+CostLimits cost_limits(int prf_length1, int prf_length2) {
+    constexpr int int_max = std::numeric_limits<int>::max();
+    const std::int64_t columns = std::int64_t{prf_length1} + prf_length2 + 1;
+    const int along = static_cast<int>(
+        std::max<std::int64_t>((int_max / 4) / std::max<std::int64_t>(columns, 1), 1));
+    CostLimits limits;
+    limits.open = int_max / 32;
+    limits.ext = along;
+    limits.score = std::min(along, int_max / 64);
+    return limits;
+}
+
+GapSettings gap_settings(const Settings& settings) {
+    GapSettings g;
+    g.dnaflag = settings.dnaflag;
+    g.debug = settings.debug;
+    g.gap_dist = settings.gap_dist;
+    g.no_var_penalties = settings.no_var_penalties;
+    g.no_hyd_penalties = settings.no_hyd_penalties;
+    g.no_pref_penalties = settings.no_pref_penalties;
+    g.use_endgaps = settings.use_endgaps;
+    g.hyd_residues = settings.hyd_residues;
+    return g;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Switches
 // ---------------------------------------------------------------------------------------------
 
-GapSwitches gap_switches(const Settings& settings, bool struct_penalties, int numseq, int pcid) {
+GapSwitches gap_switches(const GapSettings& settings, bool struct_penalties, int numseq, int pcid) {
     GapSwitches sw;
     if (struct_penalties) {
         sw.nhyd_pen = sw.npref_pen = sw.nvar_pen = true;
@@ -122,7 +158,7 @@ void calc_p_penalties(const GroupRows& rows, int prf_length, int first, int last
 }
 
 void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last,
-                      std::string_view hyd_residues, int debug, Console& console,
+                      std::string_view hyd_residues, int debug, Reporter& reporter,
                       std::vector<int>& weight) {
     weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
     std::vector<char> hyd(static_cast<std::size_t>(prf_length), 0);
@@ -148,8 +184,8 @@ void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last
     for (int i = 0; i < prf_length && scale > 0.0f; ++i)
         at(weight, i) = static_cast<int>(static_cast<float>(at(weight, i)) / scale);
     if (debug > 1) {
-        for (int i = 0; i < prf_length; ++i) console.print("%d ", at(weight, i));
-        console.print("\n");
+        for (int i = 0; i < prf_length; ++i) reporter.print("%d ", at(weight, i));
+        reporter.print("\n");
     }
 }
 
@@ -179,6 +215,10 @@ std::vector<int> gap_positions(const std::vector<int>& gaps, int prf_length, int
         for (int i = 0; i < prf_length; ++i) at(mark, i) = at(gaps, i);
         return mark;
     }
+    // Left to right: each block gets its counts and the gap-free columns after it (at most
+    // gdist of them) their distances; the walk resumes behind those. The starts of the blocks
+    // are kept for the marks before them.
+    std::vector<int> starts;
     int i = 0;
     while (i < prf_length) {
         if (at(gaps, i) <= 0) {
@@ -186,10 +226,7 @@ std::vector<int> gap_positions(const std::vector<int>& gaps, int prf_length, int
             ++i;
             continue;
         }
-        for (int d = gdist - 1; d >= 1; --d) {
-            int c = i - d;
-            if (c >= 0 && c < prf_length && at(gaps, c) == 0) at(mark, c) = -d;
-        }
+        starts.push_back(i);
         while (i < prf_length && at(gaps, i) > 0) {
             at(mark, i) = at(gaps, i);
             ++i;
@@ -200,6 +237,18 @@ std::vector<int> gap_positions(const std::vector<int>& gaps, int prf_length, int
             ++d;
         }
         i += d;
+    }
+    // Before a block starting at b, the gap-free columns b - d for d = 1..gdist - 1 are marked
+    // -d over everything marked until then, so a column keeps the mark of the furthest block
+    // start that reaches it. One pass finds that start for every column: the last start at
+    // or before c + gdist - 1 moves only forward as c grows.
+    std::size_t next = 0; // the first start beyond c + gdist - 1
+    for (int c = 0; c < prf_length; ++c) {
+        const std::int64_t reach = std::int64_t{c} + gdist - 1;
+        while (next < starts.size() && starts[next] <= reach) ++next;
+        if (next == 0 || at(gaps, c) != 0) continue;
+        const int b = starts[next - 1];
+        if (b > c) at(mark, c) = -(b - c);
     }
     return mark;
 }
@@ -231,7 +280,7 @@ LengthFactors length_factors(int len1, int len2) {
 GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profile& profile,
                            bool struct_penalties, std::string_view gap_penalty_mask, int first,
                            int last, int prf_length, int gapcoef, int lencoef,
-                           const Settings& settings, Console& console) {
+                           const GapSettings& settings, Reporter& reporter) {
     const int numseq = last - first;
     const bool dna = settings.dnaflag;
     int pcid = 0;
@@ -250,25 +299,27 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
     if (!dna && !sw.npref_pen) calc_p_penalties(rows, prf_length, first, last, p_weight);
     if (!dna && !sw.nhyd_pen)
         calc_h_penalties(rows, prf_length, first, last, settings.hyd_residues, settings.debug,
-                         console, h_weight);
+                         reporter, h_weight);
 
     const std::vector<int> gap_pos = gap_positions(gaps, prf_length, sw.gdist, dna);
 
     if (settings.debug > 1) {
-        console.print("gap open %d gap ext %d\n", gapcoef, lencoef);
-        console.print("gaps:\n");
-        for (int i = 0; i < prf_length; ++i) console.print("%d ", at(gaps, i));
-        console.print("\n");
-        console.print("gap_pos:\n");
-        for (int i = 0; i < prf_length; ++i) console.print("%d ", at(gap_pos, i));
-        console.print("\n");
+        reporter.print("gap open %d gap ext %d\n", gapcoef, lencoef);
+        reporter.print("gaps:\n");
+        for (int i = 0; i < prf_length; ++i) reporter.print("%d ", at(gaps, i));
+        reporter.print("\n");
+        reporter.print("gap_pos:\n");
+        for (int i = 0; i < prf_length; ++i) reporter.print("%d ", at(gap_pos, i));
+        reporter.print("\n");
     }
 
     for (int c = 0; c < prf_length; ++c) {
         ProfileColumn& rec = profile[static_cast<std::size_t>(c + 1)];
-        int& open = rec[GAPCOL];
-        int& ext = rec[LENCOL];
         const int mark = at(gap_pos, c);
+        // Worked in 64 bits: the factors below can take a base penalty near its limit past
+        // the int range before the limit brings it back.
+        std::int64_t open = 0;
+        std::int64_t ext = 0;
         if (mark > 0) {
             const float s =
                 static_cast<float>(numseq - at(gaps, c)) / static_cast<float>(numseq) * reduced_gap;
@@ -280,7 +331,7 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
             if (mark < 0) {
                 // Near a gapped block: up to 4 times the penalty next to it, twice at gdist.
                 const double factor = 2.0 + 2.0 * (sw.gdist + mark) / sw.gdist;
-                open = static_cast<int>(open * factor);
+                open = static_cast<std::int64_t>(static_cast<double>(open) * factor);
             }
         }
         if (struct_penalties && c < static_cast<int>(gap_penalty_mask.size())) {
@@ -290,8 +341,8 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
                 ext *= v;
             }
         }
-        if (open <= 0) open = 1;
-        if (ext <= 0) ext = 1;
+        rec[GAPCOL] = column_cost(open, settings.limits.open);
+        rec[LENCOL] = column_cost(ext, settings.limits.ext);
     }
 
     // Free end gaps: nothing is charged before the first column or at the last.
@@ -302,14 +353,14 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
     }
 
     if (settings.debug > 0) {
-        console.print("Opening penalties:\n");
+        reporter.print("Opening penalties:\n");
         for (int i = 0; i <= prf_length; ++i)
-            console.print(" %d:%d ", i, profile[static_cast<std::size_t>(i)][GAPCOL]);
-        console.print("\n");
-        console.print("Extension penalties:\n");
+            reporter.print(" %d:%d ", i, profile[static_cast<std::size_t>(i)][GAPCOL]);
+        reporter.print("\n");
+        reporter.print("Extension penalties:\n");
         for (int i = 0; i <= prf_length; ++i)
-            console.print("%d:%d ", i, profile[static_cast<std::size_t>(i)][LENCOL]);
-        console.print("\n");
+            reporter.print("%d:%d ", i, profile[static_cast<std::size_t>(i)][LENCOL]);
+        reporter.print("\n");
     }
     return sw;
 }

@@ -1,20 +1,23 @@
 // Position-specific gap penalties of a group profile: lowered in columns that hold gaps,
 // raised near them, adjusted by the residues of the column or shaped by a mask.
 //
-// Contents: the constants (reduced_gap, vwindow, vll, pr, pas_op, vlut), GapSwitches,
-// gap_switches, percentid, calc_v_penalties, calc_p_penalties, calc_h_penalties,
-// local_penalty, gap_positions, LengthFactors, length_factors, calc_gap_coeff.
+// Contents: the constants (reduced_gap, vwindow, vll, pr, pas_op, vlut), CostLimits,
+// cost_limits, GapSettings, gap_settings, GapSwitches, gap_switches, percentid, calc_v_penalties,
+// calc_p_penalties, calc_h_penalties, local_penalty, gap_positions, LengthFactors, length_factors,
+// calc_gap_coeff.
 //
 // Nothing here keeps state between calls: the switches and separation distance are worked out
 // at the start of every calc_gap_coeff call and handed to local_penalty.
 #pragma once
 
+#include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "state/console.h"
-#include "state/settings.h"
 #include "multiple/profiles.h"
+#include "state/reporter.h"
+#include "state/settings.h"
 
 namespace malvorn {
 
@@ -37,6 +40,43 @@ inline constexpr int vlut(char a, char b) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Cost limits and settings
+// ---------------------------------------------------------------------------------------------
+
+// The largest costs and scores of one profile alignment. The recursion adds up a few gap
+// openings (each the opening of a column of both profiles), an extension along both profiles
+// and the column scores of a whole alignment; held below these, no such sum leaves the int
+// range. Costs that large already forbid every gap an alignment could pay for, so only absurd
+// penalties, transition weights or user scores are cut.
+struct CostLimits {
+    int open = std::numeric_limits<int>::max();  // opening penalty of one column
+    int ext = std::numeric_limits<int>::max();   // extension penalty of one column
+    int score = std::numeric_limits<int>::max(); // magnitude of a matrix cell
+};
+
+// The limits for profiles of prf_length1 and prf_length2 columns: an opening of a column at
+// most a thirty-second of the int range (two of them make the opening of a gap), an extension
+// and a matrix cell that over both lengths stay within a quarter of it (a cell also within a
+// sixty-fourth, as a column score sums ten of them). Pure.
+CostLimits cost_limits(int prf_length1, int prf_length2);
+
+// The settings the gap penalties of a group read, and the limits of its column costs.
+struct GapSettings {
+    bool dnaflag = false;
+    int debug = 0;
+    int gap_dist = 0;
+    bool no_var_penalties = true;
+    bool no_hyd_penalties = false;
+    bool no_pref_penalties = false;
+    bool use_endgaps = false;
+    std::string hyd_residues = "GPSNDQEKR";
+    CostLimits limits; // only open and ext are read here
+};
+
+// The gap settings of `settings`, with no limits.
+GapSettings gap_settings(const Settings& settings);
+
+// ---------------------------------------------------------------------------------------------
 // Switches
 // ---------------------------------------------------------------------------------------------
 
@@ -52,7 +92,7 @@ struct GapSwitches {
 // The switches for a group: a mask turns everything off with gdist 0; a group of two rows
 // more than 60% identical (pcid) with no_var_penalties off uses variable zones only (gdist =
 // gap_dist, so a call never depends on the one before); otherwise the settings decide.
-GapSwitches gap_switches(const Settings& settings, bool struct_penalties, int numseq, int pcid);
+GapSwitches gap_switches(const GapSettings& settings, bool struct_penalties, int numseq, int pcid);
 
 // ---------------------------------------------------------------------------------------------
 // Per-column weights (rows first..last of `rows`, columns 0..prf_length - 1)
@@ -75,7 +115,7 @@ void calc_p_penalties(const GroupRows& rows, int prf_length, int first, int last
 // hyd_residues, divided by numseq (single precision, truncated). Prints the weights as "%d "
 // and a line end when debug > 1.
 void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last,
-                      std::string_view hyd_residues, int debug, Console& console,
+                      std::string_view hyd_residues, int debug, Reporter& reporter,
                       std::vector<int>& weight);
 
 // The adjusted opening penalty of a gap-free column c (from 0) for protein: base penalty times
@@ -88,8 +128,10 @@ int local_penalty(int penalty, int c, const std::vector<int>& p_weight,
 
 // Gap-position marks of columns 0..prf_length - 1 from the gap counts: the count inside a
 // gapped block, -d for a gap-free column d places before or after a block (d < gdist before,
-// d <= gdist after; later marks overwrite earlier ones), 0 elsewhere; just the counts for
-// nucleic acid or gdist < 1.
+// d <= gdist after), 0 elsewhere; just the counts for nucleic acid or gdist < 1. A column
+// within reach of several blocks is marked by the last of them, the one furthest right:
+// blocks are marked from left to right, each over what the earlier ones marked. Cost
+// O(prf_length), whatever gdist.
 std::vector<int> gap_positions(const std::vector<int>& gaps, int prf_length, int gdist,
                                bool dnaflag);
 
@@ -121,14 +163,15 @@ inline constexpr double min_logdiff = 0.9;
 // records 0..prf_length of `profile` (at least prf_length + 2 records) from the base penalties
 // gapcoef and lencoef: reduced in gapped columns, residue-adjusted (protein) elsewhere, raised
 // near gapped blocks, multiplied by mask digits 1..9 when struct_penalties is true (mask: one
-// character per column, from 0; a shorter mask leaves the rest unchanged), never below 1;
-// records 0 and prf_length get 0. Writes "Using variable zones to set gap penalties (pcid =
+// character per column, from 0; a shorter mask leaves the rest unchanged), never below 1 and
+// never above settings.limits; records 0 and prf_length get 0. gapcoef and lencoef must lie
+// within the limits. Writes "Using variable zones to set gap penalties (pcid =
 // %d)\n" to standard error when debug > 0 and variable zones are used; prints the counts,
-// marks (debug > 1) and penalties (debug > 0) to the console. Returns the switches used.
+// marks (debug > 1) and penalties (debug > 0) through the reporter. Returns the switches used.
 // Cost O(prf_length x numseq).
 GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profile& profile,
                            bool struct_penalties, std::string_view gap_penalty_mask, int first,
                            int last, int prf_length, int gapcoef, int lencoef,
-                           const Settings& settings, Console& console);
+                           const GapSettings& settings, Reporter& reporter);
 
 } // namespace malvorn

@@ -1,13 +1,12 @@
 // Progressive multiple alignment along the guide tree, and countid.
 //
-// Contents: placing sequences in the output order, align_group, next_sequence,
-// rescale_weights, malign, countid.
+// Contents: placing sequences in the output order, the driver arrays, align_group,
+// next_sequence, share_of_hundred, rescale_weights, add_sequences, malign, countid.
 #include "multiple/malign.h"
 
 #include <cstddef>
 
 #include "multiple/alignment_score.h"
-#include "multiple/prfalign.h"
 #include "trees/alignment_sets.h"
 #include "trees/seq_weights.h"
 #include "trees/similarities.h"
@@ -41,24 +40,30 @@ void place(SequenceStore& store, int output_order, int& ix, int s) {
         store.output_index[sz(ix)] = s;
 }
 
+void prepare_driver_arrays(SequenceStore& store) {
+    const int nseqs = store.nseqs;
+    if (store.seq_weight.size() < sz(nseqs)) store.seq_weight.resize(sz(nseqs), 0);
+    if (store.output_index.size() < sz(nseqs) + 1) store.output_index.resize(sz(nseqs) + 1, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Steps
 // ---------------------------------------------------------------------------------------------
 
-GroupStep align_group(Program& program, std::vector<int>& row, const std::vector<int>& maxid,
+GroupStep align_group(ProfileContext& context, std::vector<int>& row, const std::vector<int>& maxid,
                       std::vector<int>& aligned, int& ix, bool distance_tree) {
-    SequenceStore& store = program.store;
-    const int cutoff = program.settings.divergence_cutoff;
+    SequenceStore& store = context.store;
+    const int cutoff = context.settings.divergence_cutoff;
     GroupStep step;
     for (int j = 1; j <= store.nseqs; ++j) {
         if (row[sz(j)] == 0 || maxid[sz(j)] <= cutoff) continue;
         ++step.members;
         if (aligned[sz(j)] == 0) {
-            place(store, program.settings.output_order, ix, j);
+            place(store, context.settings.output_order, ix, j);
             aligned[sz(j)] = 1;
         }
     }
-    step.score = step.members > 0 ? prfalign(program, row, aligned, distance_tree) : 0;
+    step.score = step.members > 0 ? align_groups(context, row, aligned, distance_tree) : 0;
     return step;
 }
 
@@ -89,6 +94,20 @@ int next_sequence(const SequenceStore& store, const std::vector<int>& aligned,
     return chosen;
 }
 
+void share_of_hundred(std::vector<int>& weight, int nseqs, long long sum,
+                      const std::vector<int>* only) {
+    if (sum == 0) {
+        for (int j = 0; j < nseqs; ++j) weight[sz(j)] = 1;
+        sum = nseqs;
+    }
+    for (int j = 0; j < nseqs; ++j) {
+        if (only != nullptr && (*only)[sz(j) + 1] == 0) continue;
+        long long w = static_cast<long long>(weight[sz(j)]) * 100 / sum;
+        if (w < 1) w = 1;
+        weight[sz(j)] = static_cast<int>(w);
+    }
+}
+
 void rescale_weights(SequenceStore& store, const std::vector<int>& tree_weight,
                      const std::vector<int>& aligned, int chosen) {
     const int nseqs = store.nseqs;
@@ -99,15 +118,62 @@ void rescale_weights(SequenceStore& store, const std::vector<int>& tree_weight,
             static_cast<int>(tree_weight[sz(j)] * store.tmat[sz(j) + 1][sz(chosen)]);
         sum += store.seq_weight[sz(j)];
     }
-    if (sum == 0) {
-        for (int j = 0; j < nseqs; ++j) store.seq_weight[sz(j)] = 1;
-        sum = nseqs;
+    share_of_hundred(store.seq_weight, nseqs, sum, &aligned);
+}
+
+namespace {
+
+// The weights of AddedWeights::every_sequence for adding `chosen` to the aligned sequences.
+void weigh_every_sequence(ProfileContext& context, const std::vector<int>& tree_weight,
+                          const std::vector<int>& aligned, int chosen) {
+    SequenceStore& store = context.store;
+    Reporter& reporter = context.reporter;
+    const bool show = context.settings.debug > 1;
+    const int nseqs = store.nseqs;
+    for (int j = 0; j < nseqs; ++j)
+        store.seq_weight[sz(j)] =
+            static_cast<int>(tree_weight[sz(j)] * store.tmat[sz(j) + 1][sz(chosen)]);
+    if (show)
+        for (int j = 0; j < nseqs; ++j)
+            if (aligned[sz(j) + 1] != 0)
+                reporter.print("sequence %d: %d\n", j + 1, tree_weight[sz(j)]);
+    long long sum = 0;
+    for (int j = 0; j < nseqs; ++j)
+        if (aligned[sz(j) + 1] != 0) sum += store.seq_weight[sz(j)];
+    share_of_hundred(store.seq_weight, nseqs, sum);
+    if (show) {
+        reporter.print("new weights\n");
+        for (int j = 0; j < nseqs; ++j)
+            if (aligned[sz(j) + 1] != 0)
+                reporter.print("sequence %d: %d\n", j + 1, store.seq_weight[sz(j)]);
     }
-    for (int j = 0; j < nseqs; ++j) {
-        if (aligned[sz(j) + 1] == 0) continue;
-        int w = static_cast<int>((static_cast<long long>(store.seq_weight[sz(j)]) * 100) / sum);
-        if (w < 1) w = 1;
-        store.seq_weight[sz(j)] = w;
+}
+
+} // namespace
+
+void add_sequences(ProfileContext& context, const std::vector<int>& tree_weight,
+                   AddedWeights weights, std::vector<int>& aligned, std::vector<int>& maxid,
+                   int& ix, bool distance_tree) {
+    SequenceStore& store = context.store;
+    const Settings& settings = context.settings;
+    const int nseqs = store.nseqs;
+    while (ix < nseqs) {
+        const int chosen = next_sequence(store, aligned, maxid);
+        if (chosen == 0) break;
+        // The weights are taken over the sequences aligned so far, the chosen one not yet
+        // among them.
+        if (weights == AddedWeights::every_sequence)
+            weigh_every_sequence(context, tree_weight, aligned, chosen);
+        else if (!settings.no_weights)
+            rescale_weights(store, tree_weight, aligned, chosen);
+        std::vector<int> group(sz(nseqs) + 1, 0);
+        for (int j = 1; j <= nseqs; ++j)
+            if (aligned[sz(j)] != 0) group[sz(j)] = 1;
+        group[sz(chosen)] = 2;
+        aligned[sz(chosen)] = 1;
+        const int score = align_groups(context, group, aligned, distance_tree);
+        context.reporter.info("Sequence:%d     Score:%d", chosen, score);
+        place(store, settings.output_order, ix, chosen);
     }
 }
 
@@ -115,24 +181,22 @@ void rescale_weights(SequenceStore& store, const std::vector<int>& tree_weight,
 // The driver
 // ---------------------------------------------------------------------------------------------
 
-int malign(Program& program, const std::string& tree_file) {
-    SequenceStore& store = program.store;
-    const Settings& settings = program.settings;
-    Console& console = program.console;
+int malign(ProfileContext& context, const std::string& tree_file) {
+    SequenceStore& store = context.store;
+    const Settings& settings = context.settings;
+    Reporter& reporter = context.reporter;
     const int nseqs = store.nseqs;
 
-    console.info("Start of Multiple Alignment");
-
-    if (store.seq_weight.size() < sz(nseqs)) store.seq_weight.resize(sz(nseqs), 0);
-    if (store.output_index.size() < sz(nseqs) + 1) store.output_index.resize(sz(nseqs) + 1, 0);
+    reporter.info("Start of Multiple Alignment");
+    prepare_driver_arrays(store);
 
     // Guide tree: weights, similarities and the groupings come from it.
     GuideTree tree;
     std::vector<AlignmentSet> sets(1);
     if (nseqs >= 2) {
-        if (read_tree(tree_file, 0, nseqs, store, console, tree) == 0) return 0;
+        if (read_tree(tree_file, 0, nseqs, store, reporter, tree) == 0) return 0;
         calc_seq_weights(tree, 0, nseqs, settings.no_weights, store.seq_weight);
-        if (calc_similarities(tree, nseqs, settings.interactive, store, console) == 0) return 0;
+        if (calc_similarities(tree, nseqs, settings.interactive, store, reporter) == 0) return 0;
     } else if (nseqs == 1) {
         store.seq_weight[0] = 100;
     }
@@ -144,20 +208,20 @@ int malign(Program& program, const std::string& tree_file) {
     // Groups phase.
     if (nseqs >= 2) sets = create_sets(tree, 0, nseqs);
     const int nsets = static_cast<int>(sets.size()) - 1;
-    console.info("There are %d groups", nsets);
+    reporter.info("There are %d groups", nsets);
     if (nseqs >= 2) clear_tree(tree);
-    console.info("Aligning...");
+    reporter.info("Aligning...");
 
     std::vector<int> aligned(sz(nseqs) + 1, 0);
     int ix = 0;
     for (int i = 1; i <= nsets; ++i) {
         std::vector<int> row = set_row(sets[sz(i)], nseqs);
-        const GroupStep step = align_group(program, row, maxid, aligned, ix, distance_tree);
+        const GroupStep step = align_group(context, row, maxid, aligned, ix, distance_tree);
         if (step.score < 0) return -1;
         if (step.members > 0 && step.score > 0)
-            console.info("Group %d: Sequences:%4d      Score:%d", i, step.members, step.score);
+            reporter.info("Group %d: Sequences:%4d      Score:%d", i, step.members, step.score);
         else
-            console.info("Group %d:                     Delayed", i);
+            reporter.info("Group %d:                     Delayed", i);
     }
     sets.clear();
     const std::vector<int> tree_weight(store.seq_weight.begin(), store.seq_weight.begin() + nseqs);
@@ -181,21 +245,9 @@ int malign(Program& program, const std::string& tree_file) {
     }
 
     // The delayed sequences, one at a time, most similar first.
-    while (ix < nseqs) {
-        const int chosen = next_sequence(store, aligned, maxid);
-        if (chosen == 0) break;
-        if (!settings.no_weights) rescale_weights(store, tree_weight, aligned, chosen);
-        std::vector<int> group(sz(nseqs) + 1, 0);
-        for (int j = 1; j <= nseqs; ++j)
-            if (aligned[sz(j)] != 0) group[sz(j)] = 1;
-        group[sz(chosen)] = 2;
-        aligned[sz(chosen)] = 1;
-        const int score = prfalign(program, group, aligned, distance_tree);
-        console.info("Sequence:%d     Score:%d", chosen, score);
-        place(store, settings.output_order, ix, chosen);
-    }
+    add_sequences(context, tree_weight, AddedWeights::aligned, aligned, maxid, ix, distance_tree);
 
-    aln_score(store, settings.gap_open, console, settings.debug);
+    aln_score(store, settings.gap_open, reporter, settings.debug);
     return nseqs;
 }
 

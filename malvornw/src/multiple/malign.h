@@ -1,7 +1,8 @@
 // Progressive multiple alignment along the guide tree, and the percent identity of two
 // aligned sequences.
 //
-// Contents: GroupStep, align_group, next_sequence, rescale_weights, place, malign, countid.
+// Contents: GroupStep, align_group, next_sequence, share_of_hundred, rescale_weights, place,
+// prepare_driver_arrays, AddedWeights, add_sequences, malign, countid.
 //
 // The profile runs' drivers (adding sequences to an alignment one by one, aligning two
 // profiles with and without their own guide trees) are in multiple/profile_align.h.
@@ -12,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "multiple/prfalign.h"
+#include "state/sequence_store.h"
 
 namespace malvorn {
 
@@ -29,9 +31,10 @@ struct GroupStep {
 
 // Aligns one grouping (row: 1, 2 or 0 per sequence 1..nseqs, changed by the profile
 // alignment): marks every member whose maxid is above divergence_cutoff aligned, placing the
-// newly aligned in output_index through `ix`, then aligns the qualifying members with
-// prfalign. Prints nothing itself (prfalign's debug output aside). Writes store, aligned, ix.
-GroupStep align_group(Program& program, std::vector<int>& row, const std::vector<int>& maxid,
+// newly aligned in output_index through `ix`, then aligns the qualifying members
+// (align_groups). Prints nothing itself (the alignment's debug output aside). Writes the store,
+// the masks, aligned, ix.
+GroupStep align_group(ProfileContext& context, std::vector<int>& row, const std::vector<int>& maxid,
                       std::vector<int>& aligned, int& ix, bool distance_tree);
 
 // The unaligned sequence most similar to the aligned ones: maxid of every unaligned sequence
@@ -39,6 +42,12 @@ GroupStep align_group(Program& program, std::vector<int>& row, const std::vector
 // ties. Returns 0 when every sequence is aligned. Writes maxid. Cost O(nseqs^2).
 int next_sequence(const SequenceStore& store, const std::vector<int>& aligned,
                   std::vector<int>& maxid);
+
+// Makes weights of sequences 1..nseqs (entries 0..nseqs - 1) a share of 100 of `sum` (integer
+// arithmetic, at least 1): all of them, or with `only` those whose only[s] is not 0. When sum
+// is 0 every weight becomes 1 first and the sum is nseqs.
+void share_of_hundred(std::vector<int>& weight, int nseqs, long long sum,
+                      const std::vector<int>* only = nullptr);
 
 // Weights of the aligned sequences for adding sequence `chosen`: trunc(tree weight x
 // tmat[s][chosen]), then scaled to a share of 100 (integer arithmetic, at least 1); when they
@@ -51,6 +60,30 @@ void rescale_weights(SequenceStore& store, const std::vector<int>& tree_weight,
 // output_order 1 the output lists sequences in joining order, with 0 in input order. Writes
 // store.output_index.
 void place(SequenceStore& store, int output_order, int& ix, int s);
+
+// Sizes store.seq_weight (nseqs entries) and output_index (nseqs + 1) for a driver, keeping
+// what they hold.
+void prepare_driver_arrays(SequenceStore& store);
+
+// How the weights are set before each sequence is added to the alignment.
+enum class AddedWeights {
+    // Those of the aligned sequences rescaled (rescale_weights), unless no_weights is set.
+    aligned,
+    // Every weight trunc(tree weight x tmat[s][chosen]), then every weight a share of the
+    // aligned sequences' total (share_of_hundred); with debug above 1 the tree weights of the
+    // aligned sequences are printed as "sequence %d: %d\n", then "new weights\n" and their new
+    // weights the same way.
+    every_sequence,
+};
+
+// Adds the unaligned sequences one at a time until ix reaches nseqs: the one most similar to
+// the aligned ones (next_sequence), its weights set by `weights` from tree_weight (entries
+// 0..nseqs - 1), aligned against all aligned sequences (align_groups), reported through info
+// "Sequence:%d     Score:%d" and placed. Writes the store, the masks, aligned, maxid, ix.
+// Cost O(nseqs) profile alignments and O(nseqs^2) per added sequence for the choice.
+void add_sequences(ProfileContext& context, const std::vector<int>& tree_weight,
+                   AddedWeights weights, std::vector<int>& aligned, std::vector<int>& maxid,
+                   int& ix, bool distance_tree);
 
 // ---------------------------------------------------------------------------------------------
 // The driver
@@ -67,7 +100,7 @@ void place(SequenceStore& store, int output_order, int& ix, int s);
 // Returns nseqs; 0 when the tree cannot be read or the user declines after the divergence
 // warning; -1 when a group alignment gives a negative score. Cost O(nseqs) profile
 // alignments, O(nseqs^2) per added sequence for the choice.
-int malign(Program& program, const std::string& tree_file);
+int malign(ProfileContext& context, const std::string& tree_file);
 
 // Percent identity of store sequences s1 and s2 (from 1) over the positions within both
 // lengths where s1 holds a code 0..max_aa - 1 (gaps and Z not counted); 0 when none.

@@ -1,16 +1,14 @@
-// Profile-profile alignment: groups to rows, base penalties, profiles, the alignment, gap
-// insertion and the write-back into the store.
+// Profile-profile alignment: groups to rows, the parameter record, profiles, the alignment,
+// gap insertion and the write-back into the store.
 //
-// Contents: collect_groups, group_lengths, add_ggaps, add_ggaps_mask, prfalign (with its
-// debug prints).
+// Contents: collect_groups, group_lengths, profile_params, add_ggaps, add_ggaps_mask, prfalign
+// (with its debug prints), write_back_alignment, align_groups.
 #include "multiple/prfalign.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "matrices/matrix_choice.h"
-#include "multiple/gap_penalties.h"
 #include "multiple/profile_dp.h"
 
 namespace malvorn {
@@ -51,16 +49,30 @@ DpProfile to_dp_profile(const Profile& p, int prf_length) {
     return d;
 }
 
-void dump_profile(Console& console, const Profile& p, int prf_length) {
-    for (int r = 0; r <= max_aa; ++r) console.print("%c    ", amino_acid_codes[sz(r)]);
-    console.print("\n");
+void dump_profile(Reporter& reporter, const Profile& p, int prf_length) {
+    for (int r = 0; r <= max_aa; ++r) reporter.print("%c    ", amino_acid_codes[sz(r)]);
+    reporter.print("\n");
     for (int c = 1; c <= prf_length; ++c) {
         const auto& rec = p[sz(c)];
-        for (int r = 0; r <= max_aa; ++r) console.print("%d ", rec[sz(r)]);
-        console.print("%d ", rec[sz(gap_pos1)]);
-        console.print("%d ", rec[sz(gap_pos2)]);
-        console.print("%d %d\n", rec[sz(GAPCOL)], rec[sz(LENCOL)]);
+        for (int r = 0; r <= max_aa; ++r) reporter.print("%d ", rec[sz(r)]);
+        reporter.print("%d ", rec[sz(gap_pos1)]);
+        reporter.print("%d ", rec[sz(gap_pos2)]);
+        reporter.print("%d %d\n", rec[sz(GAPCOL)], rec[sz(LENCOL)]);
     }
+}
+
+// A penalty worked out in floating point, truncated toward zero, within -limit..limit (NaN
+// counts as too high, like every value above the limit).
+int bounded_cost(double value, int limit) {
+    if (!(value < limit)) return limit;
+    if (value < -limit) return -limit;
+    return static_cast<int>(value);
+}
+
+// Brings every cell of the matrix within -limit..limit.
+void bound_matrix(WorkingMatrix& w, int limit) {
+    for (auto& row : w)
+        for (int& cell : row) cell = std::clamp(cell, -limit, limit);
 }
 
 } // namespace
@@ -136,7 +148,8 @@ BasePenalties group_lengths(const ProfileGroups& groups, bool dnaflag) {
 // ---------------------------------------------------------------------------------------------
 
 void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
-               const std::vector<char>& aln_path2, int alignment_len, int debug, Console& console) {
+               const std::vector<char>& aln_path2, int alignment_len, int debug,
+               Reporter& reporter) {
     const int nrows = groups.nseqs1 + groups.nseqs2;
     for (int j = 0; j < nrows; ++j) {
         const std::vector<char>& path = j < groups.nseqs1 ? aln_path1 : aln_path2;
@@ -151,7 +164,7 @@ void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
             } else if (path[sz(i)] == 1) {
                 ta[sz(i)] = static_cast<char>(gap_pos1);
             } else {
-                console.print("Error in aln_path\n");
+                reporter.print("Error in aln_path\n");
             }
         }
         ta[sz(alignment_len)] = end_of_row;
@@ -164,9 +177,9 @@ void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
             const auto& row = groups.alignment[sz(i)];
             for (int j = 0; j < alignment_len; ++j) {
                 if (row[sz(j)] == end_of_row) break;
-                console.print("%c", code_to_char(row[sz(j)]));
+                reporter.print("%c", code_to_char(row[sz(j)]));
             }
-            console.print("\n\n");
+            reporter.print("\n\n");
         }
     }
 }
@@ -184,21 +197,21 @@ std::string add_ggaps_mask(const std::string& mask, int len, const std::vector<c
 }
 
 // ---------------------------------------------------------------------------------------------
-// The alignment
+// The parameter record
 // ---------------------------------------------------------------------------------------------
 
-int prfalign(Program& program, std::vector<int>& group, const std::vector<int>& aligned,
-             bool distance_tree) {
-    SequenceStore& store = program.store;
-    const Settings& settings = program.settings;
-    ProfileMasks& masks = program.masks;
-    Console& console = program.console;
+ProfileParams profile_params(const SequenceStore& store, const ProfileGroups& g,
+                             const Settings& settings, const UserMatrices& user, bool distance_tree,
+                             bool& series_warned, Reporter& reporter) {
     const int debug = settings.debug;
-
-    ProfileGroups g = collect_groups(store, group, aligned);
-    if (g.nseqs1 == 0 || g.nseqs2 == 0) return 0;
     const int nseqs1 = g.nseqs1, nseqs2 = g.nseqs2;
-    const int prf_length1 = g.prf_length1, prf_length2 = g.prf_length2;
+    ProfileParams params;
+    params.gap_settings = gap_settings(settings);
+    params.use_ss1 = settings.use_ss1;
+    params.use_ss2 = settings.use_ss2;
+    params.limits = cost_limits(g.prf_length1, g.prf_length2);
+    params.gap_settings.limits = params.limits;
+    const CostLimits& limits = params.limits;
 
     // Mean similarity between the groups (tmat holds percent similarities here).
     double pcid = 0.0;
@@ -209,91 +222,117 @@ int prfalign(Program& program, std::vector<int>& group, const std::vector<int>& 
                 sum += store.tmat[sz(g.members[sz(a)])][sz(g.members[sz(b)])];
         pcid = sum / static_cast<double>(nseqs1 * nseqs2);
     }
-    if (debug > 0) console.print("mean tmat %3.1f\n", pcid);
+    if (debug > 0) reporter.print("mean tmat %3.1f\n", pcid);
     if (debug > 0) {
-        console.print("sequences profile 1:\n");
+        reporter.print("sequences profile 1:\n");
         for (int r = 0; r < nseqs1; ++r)
-            console.print("%s\n", store.names[sz(g.members[sz(r)])].c_str());
-        console.print("sequences profile 2:\n");
+            reporter.print("%s\n", store.names[sz(g.members[sz(r)])].c_str());
+        reporter.print("sequences profile 2:\n");
         for (int r = nseqs1; r < nseqs1 + nseqs2; ++r)
-            console.print("%s\n", store.names[sz(g.members[sz(r)])].c_str());
+            reporter.print("%s\n", store.names[sz(g.members[sz(r)])].c_str());
     }
-    store.max_aln_length = prf_length1 + prf_length2 + 2;
 
-    // Matrix and base penalties.
-    BasePenalties bp = group_lengths(g, settings.dnaflag);
-    WorkingMatrix matrix{};
+    // Matrix and base penalties. Each is held within the limits of the two profile lengths,
+    // which only absurd settings or user scores reach.
+    BasePenalties& bp = params.base;
+    bp = group_lengths(g, settings.dnaflag);
     ProfileMatrix chosen;
     if (settings.dnaflag) {
-        chosen =
-            choose_profile_matrix(settings, program.user_matrices, pcid, bp.minlen, distance_tree,
-                                  program.user_matrices.series_warned, console, matrix);
+        chosen = choose_profile_matrix(settings, user, pcid, bp.minlen, distance_tree,
+                                       series_warned, reporter, params.matrix);
         // Single precision throughout, left to right: 6.66 x 100 is 666 here, 665 in double.
-        bp.gapcoef = static_cast<int>(settings.gap_open * 100.0f * chosen.scale);
-        bp.lencoef = static_cast<int>(settings.gap_extend * 100.0f * chosen.scale);
+        bp.gapcoef = bounded_cost(settings.gap_open * 100.0f * chosen.scale, limits.open);
+        bp.lencoef = bounded_cost(settings.gap_extend * 100.0f * chosen.scale, limits.ext);
     } else {
         if (debug > 0)
-            console.print("%d %d logmin %f   logdiff %f\n", bp.len1, bp.len2, bp.logmin,
-                          bp.logdiff);
-        chosen =
-            choose_profile_matrix(settings, program.user_matrices, pcid, bp.minlen, distance_tree,
-                                  program.user_matrices.series_warned, console, matrix);
+            reporter.print("%d %d logmin %f   logdiff %f\n", bp.len1, bp.len2, bp.logmin,
+                           bp.logdiff);
+        chosen = choose_profile_matrix(settings, user, pcid, bp.minlen, distance_tree,
+                                       series_warned, reporter, params.matrix);
         if (settings.neg_matrix) {
-            bp.gapcoef = static_cast<int>(settings.gap_open * 100);
+            bp.gapcoef = bounded_cost(settings.gap_open * 100, limits.open);
         } else if (chosen.mat_avscore > 0) {
             const float bracket = static_cast<float>(settings.gap_open * bp.logdiff / bp.logmin);
-            bp.gapcoef =
-                static_cast<int>(static_cast<float>(chosen.mat_avscore) * chosen.scale * bracket);
+            bp.gapcoef = bounded_cost(
+                static_cast<float>(chosen.mat_avscore) * chosen.scale * bracket, limits.open);
         } else {
             const float sum = static_cast<float>(settings.gap_open + bp.logmin);
-            bp.gapcoef = static_cast<int>(sum * 100);
+            bp.gapcoef = bounded_cost(sum * 100, limits.open);
         }
-        bp.lencoef = static_cast<int>(settings.gap_extend * 100);
+        bp.lencoef = bounded_cost(settings.gap_extend * 100, limits.ext);
     }
+    bound_matrix(params.matrix, limits.score);
     if (debug > 0) {
-        console.print("matavscore %d\n", chosen.mat_avscore);
-        console.print("Gap Open1 %d  Gap Open2 %d  Gap Extend1 %d   Gap Extend2 %d\n", bp.gapcoef,
-                      bp.gapcoef, bp.lencoef, bp.lencoef);
-        console.print("Matrix  %s\n", settings.mtrxname.c_str());
+        reporter.print("matavscore %d\n", chosen.mat_avscore);
+        reporter.print("Gap Open1 %d  Gap Open2 %d  Gap Extend1 %d   Gap Extend2 %d\n", bp.gapcoef,
+                       bp.gapcoef, bp.lencoef, bp.lencoef);
+        reporter.print("Matrix  %s\n", settings.mtrxname.c_str());
     }
+    return params;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The alignment
+// ---------------------------------------------------------------------------------------------
+
+ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
+                          const ProfileParams& params) {
+    ProfileAlignment result;
+    StringReporter messages;
+    ProfileGroups& g = groups;
+    const int debug = params.gap_settings.debug;
+    const int nseqs1 = g.nseqs1, nseqs2 = g.nseqs2;
+    const int prf_length1 = g.prf_length1, prf_length2 = g.prf_length2;
+    const BasePenalties& bp = params.base;
 
     // Profiles: each group's mask is the one read with its sequences.
-    const bool mask1_on = masks.struct_penalties1 != struct_none && settings.use_ss1;
-    const bool mask2_on = masks.struct_penalties2 != struct_none && settings.use_ss2;
+    const bool mask1_on = masks.struct_penalties1 != struct_none && params.use_ss1;
+    const bool mask2_on = masks.struct_penalties2 != struct_none && params.use_ss2;
     const bool sw = g.switch_profiles;
     std::vector<int> gaps;
     Profile profile1 = make_profile(prf_length1);
     Profile profile2 = make_profile(prf_length2);
     calc_gap_coeff(g.alignment, gaps, profile1, sw ? mask2_on : mask1_on,
                    sw ? masks.gap_penalty_mask2 : masks.gap_penalty_mask1, 0, nseqs1, prf_length1,
-                   bp.gapcoef, bp.lencoef, settings, console);
-    calc_prf1(profile1, g.alignment, gaps, matrix, g.aln_weight, prf_length1, 0, nseqs1);
+                   bp.gapcoef, bp.lencoef, params.gap_settings, messages);
+    calc_prf1(profile1, g.alignment, gaps, params.matrix, g.aln_weight, prf_length1, 0, nseqs1);
     calc_gap_coeff(g.alignment, gaps, profile2, sw ? mask1_on : mask2_on,
                    sw ? masks.gap_penalty_mask1 : masks.gap_penalty_mask2, nseqs1, nseqs1 + nseqs2,
-                   prf_length2, bp.gapcoef, bp.lencoef, settings, console);
+                   prf_length2, bp.gapcoef, bp.lencoef, params.gap_settings, messages);
     calc_prf2(profile2, g.alignment, g.aln_weight, prf_length2, nseqs1, nseqs1 + nseqs2);
     if (debug > 4) {
-        dump_profile(console, profile1, prf_length1);
-        dump_profile(console, profile2, prf_length2);
+        dump_profile(messages, profile1, prf_length1);
+        dump_profile(messages, profile2, prf_length2);
     }
 
     // Align: the opening penalties of the end records are 0, so neither end gap is charged.
-    int score = 0;
-    int alignment_len = 0;
-    std::vector<char> aln_path1, aln_path2;
     {
         const DpProfile dp1 = to_dp_profile(profile1, prf_length1);
         const DpProfile dp2 = to_dp_profile(profile2, prf_length2);
-        ProfileDp dp(dp1, dp2, debug, &console);
+        ProfileDp dp(dp1, dp2, debug, &messages);
         dp.path.clear();
-        score = dp.pdiff(0, 0, prf_length1, prf_length2, dp1.open[0], dp1.open[sz(prf_length1)]);
-        alignment_len = ptracepath(dp.path, aln_path1, aln_path2, debug, &console);
+        const int score =
+            dp.pdiff(0, 0, prf_length1, prf_length2, dp1.open[0], dp1.open[sz(prf_length1)]);
+        result.score = score / 100;
+        result.alignment_len =
+            ptracepath(dp.path, result.aln_path1, result.aln_path2, debug, &messages);
     }
-    add_ggaps(g, aln_path1, aln_path2, alignment_len, debug, console);
+    add_ggaps(g, result.aln_path1, result.aln_path2, result.alignment_len, debug, messages);
+    result.groups = std::move(groups);
+    result.messages = std::move(messages.text);
+    return result;
+}
+
+void write_back_alignment(SequenceStore& store, ProfileMasks& masks,
+                          const ProfileAlignment& result) {
+    const ProfileGroups& g = result.groups;
+    const int alignment_len = result.alignment_len;
+    store.max_aln_length = g.prf_length1 + g.prf_length2 + 2;
 
     // The masks follow the sequences they were read with.
-    const std::vector<char>& path_p1 = sw ? aln_path2 : aln_path1;
-    const std::vector<char>& path_p2 = sw ? aln_path1 : aln_path2;
+    const bool sw = g.switch_profiles;
+    const std::vector<char>& path_p1 = sw ? result.aln_path2 : result.aln_path1;
+    const std::vector<char>& path_p2 = sw ? result.aln_path1 : result.aln_path2;
     if (masks.struct_penalties1 != struct_none) {
         masks.gap_penalty_mask1 = add_ggaps_mask(masks.gap_penalty_mask1, alignment_len, path_p1);
         if (masks.struct_penalties1 == struct_secondary)
@@ -305,9 +344,9 @@ int prfalign(Program& program, std::vector<int>& group, const std::vector<int>& 
             masks.sec_struct_mask2 = add_ggaps_mask(masks.sec_struct_mask2, alignment_len, path_p2);
     }
 
-    // Write back, group 1 then group 2, each in increasing store order. Positions past the
-    // end of a shorter member hold no residue of it: they are stored as aligner gaps, so the
-    // store only ever holds residue and gap codes. The end mark follows the last position.
+    // Group 1 then group 2, each in increasing store order. Positions past the end of a
+    // shorter member hold no residue of it: they are stored as aligner gaps, so the store only
+    // ever holds residue and gap codes. The end mark follows the last position.
     for (std::size_t r = 0; r < g.members.size(); ++r) {
         const int s = g.members[r];
         store.seqlen_array[sz(s)] = alignment_len;
@@ -320,7 +359,23 @@ int prfalign(Program& program, std::vector<int>& group, const std::vector<int>& 
         }
         seq[sz(alignment_len) + 1] = end_mark_char;
     }
-    return score / 100;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One alignment in order
+// ---------------------------------------------------------------------------------------------
+
+int align_groups(ProfileContext& context, std::vector<int>& group, const std::vector<int>& aligned,
+                 bool distance_tree) {
+    ProfileGroups groups = collect_groups(context.store, group, aligned);
+    if (groups.nseqs1 == 0 || groups.nseqs2 == 0) return 0;
+    const ProfileParams params =
+        profile_params(context.store, groups, context.settings, context.user_matrices,
+                       distance_tree, context.user_matrices.series_warned, context.reporter);
+    const ProfileAlignment result = prfalign(std::move(groups), context.masks, params);
+    context.reporter.write(result.messages);
+    write_back_alignment(context.store, context.masks, result);
+    return result.score;
 }
 
 } // namespace malvorn

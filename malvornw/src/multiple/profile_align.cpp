@@ -1,6 +1,6 @@
 // The drivers of the profile runs: seqalign, palign1, palign2.
 //
-// Contents: helpers (placing, weight shares, pair similarities), seqalign, palign1, palign2.
+// Contents: helpers (the two fixed groups, pair similarities), seqalign, palign1, palign2.
 #include "multiple/profile_align.h"
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 
 #include "multiple/alignment_score.h"
 #include "multiple/malign.h"
-#include "multiple/prfalign.h"
 #include "trees/seq_weights.h"
 #include "trees/similarities.h"
 #include "trees/tree_reading.h"
@@ -21,20 +20,6 @@ std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
 
-// Makes every weight of sequences 1..nseqs (entries 0..nseqs - 1) a share of 100 of `sum`
-// (integer arithmetic, at least 1). When sum is 0 every weight is 1 first and the sum nseqs.
-void share_of_hundred(std::vector<int>& weight, int nseqs, long long sum) {
-    if (sum == 0) {
-        for (int j = 0; j < nseqs; ++j) weight[sz(j)] = 1;
-        sum = nseqs;
-    }
-    for (int j = 0; j < nseqs; ++j) {
-        long long w = static_cast<long long>(weight[sz(j)]) * 100 / sum;
-        if (w < 1) w = 1;
-        weight[sz(j)] = static_cast<int>(w);
-    }
-}
-
 // Highest tmat[s][t] over the sequences t of first..last (from -1, truncated as stored).
 int best_similarity_in(const SequenceStore& store, int s, int first, int last) {
     int maxid = -1;
@@ -45,10 +30,18 @@ int best_similarity_in(const SequenceStore& store, int s, int first, int last) {
     return maxid;
 }
 
-void ensure_store_vectors(SequenceStore& store) {
-    const int nseqs = store.nseqs;
-    if (store.seq_weight.size() < sz(nseqs)) store.seq_weight.resize(sz(nseqs), 0);
-    if (store.output_index.size() < sz(nseqs) + 1) store.output_index.resize(sz(nseqs) + 1, 0);
+// Aligns profile 1 (sequences 1..profile1_nseqs) to profile 2 (the rest) as two groups, every
+// sequence aligned. Returns the score.
+int align_profiles(ProfileContext& context, bool distance_tree) {
+    const int nseqs = context.store.nseqs;
+    const int p1 = context.store.profile1_nseqs;
+    std::vector<int> group(sz(nseqs) + 1, 0);
+    std::vector<int> aligned(sz(nseqs) + 1, 0);
+    for (int s = 1; s <= nseqs; ++s) {
+        group[sz(s)] = s <= p1 ? 1 : 2;
+        aligned[sz(s)] = 1;
+    }
+    return align_groups(context, group, aligned, distance_tree);
 }
 
 } // namespace
@@ -57,24 +50,24 @@ void ensure_store_vectors(SequenceStore& store) {
 // Sequences added one by one
 // ---------------------------------------------------------------------------------------------
 
-int seqalign(Program& program, int istart, const std::string& tree_file) {
-    SequenceStore& store = program.store;
-    const Settings& settings = program.settings;
-    Console& console = program.console;
+int seqalign(ProfileContext& context, int istart, const std::string& tree_file) {
+    SequenceStore& store = context.store;
+    const Settings& settings = context.settings;
+    Reporter& reporter = context.reporter;
     const int nseqs = store.nseqs;
 
-    console.info("Start of Multiple Alignment");
-    ensure_store_vectors(store);
+    reporter.info("Start of Multiple Alignment");
+    prepare_driver_arrays(store);
 
     GuideTree tree;
     if (nseqs >= 2) {
-        if (read_tree(tree_file, 0, nseqs, store, console, tree) == 0) return 0;
+        if (read_tree(tree_file, 0, nseqs, store, reporter, tree) == 0) return 0;
         calc_seq_weights(tree, 0, nseqs, settings.no_weights, store.seq_weight);
     } else if (nseqs == 1) {
         store.seq_weight[0] = 100;
     }
     const std::vector<int> tree_weight(store.seq_weight.begin(), store.seq_weight.begin() + nseqs);
-    if (nseqs >= 2 && calc_similarities(tree, nseqs, settings.interactive, store, console) == 0)
+    if (nseqs >= 2 && calc_similarities(tree, nseqs, settings.interactive, store, reporter) == 0)
         return 0;
     const bool distance_tree = nseqs >= 2 && tree.distance_tree;
     if (nseqs >= 2) clear_tree(tree);
@@ -88,41 +81,12 @@ int seqalign(Program& program, int istart, const std::string& tree_file) {
         place(store, settings.output_order, ix, s);
     }
 
-    while (ix < nseqs) {
-        const int chosen = next_sequence(store, aligned, maxid);
-        if (chosen == 0) break;
-        std::vector<int> group(sz(nseqs) + 1, 0);
-        for (int j = 1; j <= nseqs; ++j)
-            if (aligned[sz(j)] != 0) group[sz(j)] = 1;
-        group[sz(chosen)] = 2;
-        aligned[sz(chosen)] = 1;
+    // Every sequence weighs its tree weight times its similarity to the new one; the shares
+    // are taken of the aligned sequences' total.
+    add_sequences(context, tree_weight, AddedWeights::every_sequence, aligned, maxid, ix,
+                  distance_tree);
 
-        // Every sequence weighs its tree weight times its similarity to the new one; the
-        // shares are taken of the aligned sequences' total.
-        for (int j = 0; j < nseqs; ++j)
-            store.seq_weight[sz(j)] =
-                static_cast<int>(tree_weight[sz(j)] * store.tmat[sz(j) + 1][sz(chosen)]);
-        if (settings.debug > 1)
-            for (int j = 0; j < nseqs; ++j)
-                if (group[sz(j) + 1] == 1)
-                    console.print("sequence %d: %d\n", j + 1, tree_weight[sz(j)]);
-        long long sum = 0;
-        for (int j = 0; j < nseqs; ++j)
-            if (group[sz(j) + 1] == 1) sum += store.seq_weight[sz(j)];
-        share_of_hundred(store.seq_weight, nseqs, sum);
-        if (settings.debug > 1) {
-            console.print("new weights\n");
-            for (int j = 0; j < nseqs; ++j)
-                if (group[sz(j) + 1] == 1)
-                    console.print("sequence %d: %d\n", j + 1, store.seq_weight[sz(j)]);
-        }
-
-        const int score = prfalign(program, group, aligned, distance_tree);
-        console.info("Sequence:%d     Score:%d", chosen, score);
-        place(store, settings.output_order, ix, chosen);
-    }
-
-    aln_score(store, settings.gap_open, console, settings.debug);
+    aln_score(store, settings.gap_open, reporter, settings.debug);
     return nseqs;
 }
 
@@ -130,28 +94,21 @@ int seqalign(Program& program, int istart, const std::string& tree_file) {
 // Two profiles
 // ---------------------------------------------------------------------------------------------
 
-int palign1(Program& program) {
-    SequenceStore& store = program.store;
-    Console& console = program.console;
+int palign1(ProfileContext& context) {
+    SequenceStore& store = context.store;
+    Reporter& reporter = context.reporter;
     const int nseqs = store.nseqs;
-    const int p1 = store.profile1_nseqs;
 
-    console.info("Start of Initial Alignment");
-    ensure_store_vectors(store);
+    reporter.info("Start of Initial Alignment");
+    prepare_driver_arrays(store);
     // Equal shares of 100; beyond 100 sequences the share would be 0 in integers, which
     // would empty both profiles, so every sequence then counts 1 (only the ratios matter).
     const int equal_weight = nseqs > 100 ? 1 : 100 / nseqs;
     for (int j = 0; j < nseqs; ++j) store.seq_weight[sz(j)] = equal_weight;
 
-    std::vector<int> group(sz(nseqs) + 1, 0);
-    std::vector<int> aligned(sz(nseqs) + 1, 0);
-    for (int s = 1; s <= nseqs; ++s) {
-        group[sz(s)] = s <= p1 ? 1 : 2;
-        aligned[sz(s)] = 1;
-    }
     // Without a guide tree there are no distances: the fixed matrices are used.
-    const int score = prfalign(program, group, aligned, false);
-    console.info("Sequences:%d      Score:%d", nseqs, score);
+    const int score = align_profiles(context, false);
+    reporter.info("Sequences:%d      Score:%d", nseqs, score);
 
     for (int i = 1; i <= nseqs; ++i) {
         for (int j = i + 1; j <= nseqs; ++j) {
@@ -164,15 +121,15 @@ int palign1(Program& program) {
     return nseqs;
 }
 
-int palign2(Program& program, const std::string& tree_file1, const std::string& tree_file2) {
-    SequenceStore& store = program.store;
-    const Settings& settings = program.settings;
-    Console& console = program.console;
+int palign2(ProfileContext& context, const std::string& tree_file1, const std::string& tree_file2) {
+    SequenceStore& store = context.store;
+    const Settings& settings = context.settings;
+    Reporter& reporter = context.reporter;
     const int nseqs = store.nseqs;
     const int p1 = store.profile1_nseqs;
 
-    console.info("Start of Multiple Alignment");
-    ensure_store_vectors(store);
+    reporter.info("Start of Multiple Alignment");
+    prepare_driver_arrays(store);
 
     // Tree weights of each profile from its own tree (equal shares for a single sequence).
     std::vector<int> weight1(sz(nseqs), 0);
@@ -181,7 +138,7 @@ int palign2(Program& program, const std::string& tree_file1, const std::string& 
     {
         GuideTree tree;
         if (p1 >= 2) {
-            if (read_tree(tree_file1, 0, p1, store, console, tree) == 0) return 0;
+            if (read_tree(tree_file1, 0, p1, store, reporter, tree) == 0) return 0;
             distance_tree = tree.distance_tree;
         }
         calc_seq_weights(tree, 0, p1, settings.no_weights, weight1);
@@ -189,7 +146,7 @@ int palign2(Program& program, const std::string& tree_file1, const std::string& 
     {
         GuideTree tree;
         if (nseqs - p1 >= 2) {
-            if (read_tree(tree_file2, p1, nseqs, store, console, tree) == 0) return 0;
+            if (read_tree(tree_file2, p1, nseqs, store, reporter, tree) == 0) return 0;
             distance_tree = tree.distance_tree;
         }
         calc_seq_weights(tree, p1, nseqs, settings.no_weights, weight2);
@@ -216,20 +173,14 @@ int palign2(Program& program, const std::string& tree_file1, const std::string& 
     }
     share_of_hundred(store.seq_weight, nseqs, sum);
     if (settings.debug > 1) {
-        console.print("new weights\n");
+        reporter.print("new weights\n");
         for (int s = 1; s <= nseqs; ++s)
-            console.print("sequence %d: %d\n", s, store.seq_weight[sz(s) - 1]);
+            reporter.print("sequence %d: %d\n", s, store.seq_weight[sz(s) - 1]);
     }
 
-    console.info("Aligning...");
-    std::vector<int> group(sz(nseqs) + 1, 0);
-    std::vector<int> aligned(sz(nseqs) + 1, 0);
-    for (int s = 1; s <= nseqs; ++s) {
-        group[sz(s)] = s <= p1 ? 1 : 2;
-        aligned[sz(s)] = 1;
-    }
-    const int score = prfalign(program, group, aligned, distance_tree);
-    console.info("Sequences:%d      Score:%d", nseqs, score);
+    reporter.info("Aligning...");
+    const int score = align_profiles(context, distance_tree);
+    reporter.info("Sequences:%d      Score:%d", nseqs, score);
 
     for (int s = 1; s <= nseqs; ++s) store.output_index[sz(s)] = s;
     return nseqs;

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "frame/program.h"
+#include "multiple/prfalign.h"
 
 namespace malvorn {
 
@@ -26,14 +26,14 @@ namespace malvorn {
 // similarities in tmat and the weights in the store. Returns nseqs; 0 when the tree cannot be
 // read or the user declines after the divergence warning. Cost O(nseqs) profile alignments
 // and O(nseqs^2) per added sequence for the choice.
-int seqalign(Program& program, int istart, const std::string& tree_file);
+int seqalign(ProfileContext& context, int istart, const std::string& tree_file);
 
 // Aligns profile 1 (sequences 1..profile1_nseqs) to profile 2 (the rest) as two fixed groups,
 // every weight 100 / nseqs and the fixed matrices of a tree without distances. Reports through
 // info "Start of Initial Alignment" and "Sequences:%d      Score:%d". Then rewrites tmat for
 // every pair with the distance (100 - percent identity) / 100 of the new alignment. Returns
 // nseqs. Cost one profile alignment plus O(nseqs^2 x length) for the identities.
-int palign1(Program& program);
+int palign1(ProfileContext& context);
 
 // Aligns profile 1 to profile 2 with weights from their guide trees: reads the tree of each
 // profile that has at least 2 sequences (`tree_file1` for sequences 1..profile1_nseqs,
@@ -45,6 +45,6 @@ int palign1(Program& program);
 // above 1 prints "new weights\n" and "sequence %d: %d\n" per sequence. Sets the output order to
 // the input order. Returns nseqs; 0 when a tree cannot be read (reported). Cost one profile
 // alignment plus O(nseqs^2).
-int palign2(Program& program, const std::string& tree_file1, const std::string& tree_file2);
+int palign2(ProfileContext& context, const std::string& tree_file1, const std::string& tree_file2);
 
 } // namespace malvorn

@@ -60,13 +60,13 @@ void ProfilePath::palign() {
 }
 
 int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vector<char>& aln_path2,
-               int debug, Console* console) {
+               int debug, Reporter* reporter) {
     aln_path1.clear();
     aln_path2.clear();
-    const bool show = debug > 1 && console != nullptr;
+    const bool show = debug > 1 && reporter != nullptr;
     for (int i = 1; i < path.print_ptr(); ++i) {
         const int entry = path.displ[sz(i)];
-        if (show) console->print("%d ", entry);
+        if (show) reporter->print("%d ", entry);
         if (entry == 0) {
             aln_path1.push_back(2);
             aln_path2.push_back(2);
@@ -78,7 +78,7 @@ int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vecto
             aln_path2.insert(aln_path2.end(), sz(-entry), 1);
         }
     }
-    if (show) console->print("\n");
+    if (show) reporter->print("\n");
     return static_cast<int>(aln_path1.size());
 }
 
@@ -87,9 +87,9 @@ int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vecto
 // ---------------------------------------------------------------------------------------------
 
 ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug,
-                     Console* console)
+                     Reporter* reporter)
     : p1_(profile1), p2_(profile2), prf_length1_(profile1.prf_length),
-      prf_length2_(profile2.prf_length), debug_(debug), console_(console) {
+      prf_length2_(profile2.prf_length), debug_(debug), reporter_(reporter) {
     const std::size_t n = sz(prf_length2_) + 2;
     HH.assign(n, 0);
     DD.assign(n, 0);
@@ -265,9 +265,10 @@ int ProfileDp::align_one_column(int A, int B, int N, int go1, int go2) {
 }
 
 int ProfileDp::pdiff(int A, int B, int M, int N, int go1, int go2) {
-    const bool show = debug_ > 2 && console_ != nullptr;
+    const bool show = debug_ > 2 && reporter_ != nullptr;
     if (show)
-        console_->print("A %d B %d M %d N %d midi %d go1 %d go2 %d\n", A, B, M, N, M / 2, go1, go2);
+        reporter_->print("A %d B %d M %d N %d midi %d go1 %d go2 %d\n", A, B, M, N, M / 2, go1,
+                         go2);
 
     if (N <= 0) {
         if (M > 0) path.pdel(M);
@@ -305,15 +306,15 @@ int ProfileDp::pdiff(int A, int B, int M, int N, int go1, int go2) {
     }
 
     if (type == 1) {
-        if (show) console_->print("Type 1,1: midj %d\n", bj);
+        if (show) reporter_->print("Type 1,1: midj %d\n", bj);
         pdiff(A, B, mid, bj, 1, 1);
-        if (show) console_->print("Type 1,2: midj %d\n", bj);
+        if (show) reporter_->print("Type 1,2: midj %d\n", bj);
         pdiff(A + mid, B + bj, M - mid, N - bj, 1, 1);
     } else {
-        if (show) console_->print("Type 2,1: midj %d\n", bj);
+        if (show) reporter_->print("Type 2,1: midj %d\n", bj);
         pdiff(A, B, mid - 1, bj, 1, 0);
         path.pdel(2);
-        if (show) console_->print("Type 2,2: midj %d\n", bj);
+        if (show) reporter_->print("Type 2,2: midj %d\n", bj);
         pdiff(A + mid + 1, B + bj, M - mid - 1, N - bj, 0, 1);
     }
     return best;

@@ -13,7 +13,7 @@
 #include <array>
 #include <vector>
 
-#include "state/console.h"
+#include "state/reporter.h"
 #include "state/residue_codes.h"
 
 namespace malvorn {
@@ -64,18 +64,18 @@ struct ProfilePath {
 // for that profile), written from index 0; returns alignment_len, the number of positions.
 // When debug > 1 prints every entry as "%d " and a line end. Cost: linear in the result.
 int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vector<char>& aln_path2,
-               int debug, Console* console);
+               int debug, Reporter* reporter);
 
 // ---------------------------------------------------------------------------------------------
 // The recursion
 // ---------------------------------------------------------------------------------------------
 
 // Aligns profile 1 (its columns down) against profile 2 (across) in linear space.
-// The profiles are referenced, not copied, and must outlive the object. `console` receives the
+// The profiles are referenced, not copied, and must outlive the object. `reporter` receives the
 // debug prints (debug > 2) and may be null when debug is 0..2.
 class ProfileDp {
   public:
-    ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug, Console* console);
+    ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug, Reporter* reporter);
 
     // (sum over the score cells of P1[i][r] x P2[j][r]) / 10, truncated toward zero; i, j are
     // records (1..prf_length).
@@ -114,7 +114,7 @@ class ProfileDp {
     const DpProfile& p2_;
     int prf_length1_, prf_length2_;
     int debug_;
-    Console* console_;
+    Reporter* reporter_;
     std::vector<int> HH, DD, RR, SS, gS; // rows 0..prf_length2
 };
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "state/console.h"
-#include "state/settings.h"
 #include "gap_penalties_support.h"
 #include "multiple/gap_penalties.h"
+#include "state/console.h"
+#include "state/settings.h"
 
 namespace malvorn {
 namespace {
@@ -44,7 +44,7 @@ Penalties penalties(const std::vector<std::string>& lines, const Settings& s,
     Console console(out, in);
     Penalties p;
     calc_gap_coeff(rows, p.gaps, prf, use_mask, mask, 0, static_cast<int>(rows.size()), len, O, E,
-                   s, console);
+                   gap_settings(s), console);
     for (int i = 0; i <= len; ++i) {
         p.open.push_back(prf[static_cast<std::size_t>(i)][GAPCOL]);
         p.ext.push_back(prf[static_cast<std::size_t>(i)][LENCOL]);

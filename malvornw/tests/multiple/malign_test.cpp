@@ -38,16 +38,16 @@ TEST(Malign, DivergentSequenceIsDelayedAndAddedAtTheEnd) {
     f.load(three_same, abc);
     const std::string tree = write_tree("malign_delay.dnd", "((b:0.1,c:0.1):0.3,a:0.5);\n");
 
-    EXPECT_EQ(malign(f.program, tree), 3);
+    EXPECT_EQ(malign(f.context, tree), 3);
 
-    EXPECT_EQ(f.out.str(), "\nStart of Multiple Alignment"
-                           "\nThere are 2 groups"
-                           "\nAligning..."
-                           "\nGroup 1: Sequences:   2      Score:90"
-                           "\nGroup 2:                     Delayed"
-                           "\nSequence:1     Score:90"
-                           "\nAlignment Score 195");
-    const auto& oi = f.program.store.output_index;
+    EXPECT_EQ(f.reporter.text, "\nStart of Multiple Alignment"
+                               "\nThere are 2 groups"
+                               "\nAligning..."
+                               "\nGroup 1: Sequences:   2      Score:90"
+                               "\nGroup 2:                     Delayed"
+                               "\nSequence:1     Score:90"
+                               "\nAlignment Score 195");
+    const auto& oi = f.store.output_index;
     EXPECT_EQ(std::vector<int>(oi.begin() + 1, oi.begin() + 4), (std::vector<int>{2, 3, 1}));
     for (int s = 1; s <= 3; ++s) EXPECT_EQ(f.text(s), "ACDEFGHIK");
 }
@@ -59,14 +59,13 @@ TEST(Malign, EqualWeightsStayPositiveBeyondHundredSequences) {
     std::vector<std::string> seqs(100, "ACDEFGHIK");
     seqs.push_back("ACDFGHIK");
     f.load(seqs);
-    f.program.settings.no_weights = true;
+    f.settings.no_weights = true;
     std::string text = "(s1:0.001,s2:0.001)";
     for (int s = 3; s <= 101; ++s) text = "(" + text + ":0.001,s" + std::to_string(s) + ":0.001)";
     const std::string tree = write_tree("malign_equal_weights.dnd", text + ";\n");
 
-    ASSERT_EQ(malign(f.program, tree), 101);
-    for (int j = 0; j < 101; ++j)
-        EXPECT_EQ(f.program.store.seq_weight[static_cast<std::size_t>(j)], 1);
+    ASSERT_EQ(malign(f.context, tree), 101);
+    for (int j = 0; j < 101; ++j) EXPECT_EQ(f.store.seq_weight[static_cast<std::size_t>(j)], 1);
     EXPECT_EQ(f.text(101), "ACD.FGHIK");
     EXPECT_EQ(f.text(1), "ACDEFGHIK");
 }
@@ -74,12 +73,12 @@ TEST(Malign, EqualWeightsStayPositiveBeyondHundredSequences) {
 TEST(Malign, InputOrderLeavesOutputIndexInInputOrder) {
     StoreFixture f;
     f.load(three_same, abc);
-    f.program.settings.output_order = 0;
+    f.settings.output_order = 0;
     const std::string tree = write_tree("malign_order0.dnd", "((b:0.1,c:0.1):0.3,a:0.5);\n");
 
-    EXPECT_EQ(malign(f.program, tree), 3);
+    EXPECT_EQ(malign(f.context, tree), 3);
 
-    const auto& oi = f.program.store.output_index;
+    const auto& oi = f.store.output_index;
     EXPECT_EQ(std::vector<int>(oi.begin() + 1, oi.begin() + 4), (std::vector<int>{1, 2, 3}));
 }
 
@@ -90,17 +89,17 @@ TEST(Malign, EverySequenceDelayedStartsFromTheMostSimilarPair) {
     f.load(three_same, abc);
     const std::string tree = write_tree("malign_all.dnd", "(a:0.375,b:0.375,c:0.375);\n");
 
-    EXPECT_EQ(malign(f.program, tree), 3);
+    EXPECT_EQ(malign(f.context, tree), 3);
 
-    EXPECT_EQ(f.out.str(), "\nStart of Multiple Alignment"
-                           "\nThere are 2 groups"
-                           "\nAligning..."
-                           "\nGroup 1:                     Delayed"
-                           "\nGroup 2:                     Delayed"
-                           "\nSequence:2     Score:90"
-                           "\nSequence:3     Score:90"
-                           "\nAlignment Score 195");
-    const auto& oi = f.program.store.output_index;
+    EXPECT_EQ(f.reporter.text, "\nStart of Multiple Alignment"
+                               "\nThere are 2 groups"
+                               "\nAligning..."
+                               "\nGroup 1:                     Delayed"
+                               "\nGroup 2:                     Delayed"
+                               "\nSequence:2     Score:90"
+                               "\nSequence:3     Score:90"
+                               "\nAlignment Score 195");
+    const auto& oi = f.store.output_index;
     EXPECT_EQ(std::vector<int>(oi.begin() + 1, oi.begin() + 4), (std::vector<int>{1, 2, 3}));
 }
 
@@ -119,10 +118,10 @@ TEST_P(MalignCutoff, BestSimilarityMustExceedTheCutoff) {
     f.load({"ACDEFGHIK", "ACDEFGHIK"}, {"a", "b"});
     const std::string tree =
         write_tree(std::string("malign_") + GetParam().name + ".dnd", GetParam().tree);
-    EXPECT_EQ(malign(f.program, tree), 2);
-    EXPECT_EQ(f.out.str(), std::string("\nStart of Multiple Alignment\nThere are 1 groups"
-                                       "\nAligning...") +
-                               GetParam().lines + "\nAlignment Score 65");
+    EXPECT_EQ(malign(f.context, tree), 2);
+    EXPECT_EQ(f.reporter.text, std::string("\nStart of Multiple Alignment\nThere are 1 groups"
+                                           "\nAligning...") +
+                                   GetParam().lines + "\nAlignment Score 65");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,19 +136,19 @@ TEST(Malign, SingleSequenceReadsNoTreeAndIsPlaced) {
     StoreFixture f;
     f.load({"MKVLAW"}, {"only"});
 
-    EXPECT_EQ(malign(f.program, "no-such-file.dnd"), 1);
+    EXPECT_EQ(malign(f.context, "no-such-file.dnd"), 1);
 
-    EXPECT_EQ(f.out.str(), "\nStart of Multiple Alignment\nThere are 0 groups\nAligning..."
-                           "\nAlignment Score 0");
-    EXPECT_EQ(f.program.store.output_index[1], 1);
+    EXPECT_EQ(f.reporter.text, "\nStart of Multiple Alignment\nThere are 0 groups\nAligning..."
+                               "\nAlignment Score 0");
+    EXPECT_EQ(f.store.output_index[1], 1);
     EXPECT_EQ(f.text(1), "MKVLAW");
 }
 
 TEST(Malign, UnreadableTreeReturnsZero) {
     StoreFixture f;
     f.load(three_same, abc);
-    EXPECT_EQ(malign(f.program, ::testing::TempDir() + "missing-tree.dnd"), 0);
-    EXPECT_NE(f.out.str().find("cannot open"), std::string::npos);
+    EXPECT_EQ(malign(f.context, ::testing::TempDir() + "missing-tree.dnd"), 0);
+    EXPECT_NE(f.reporter.text.find("cannot open"), std::string::npos);
 }
 
 TEST(Malign, GroupsAlignAlongTheTree) {
@@ -161,12 +160,12 @@ TEST(Malign, GroupsAlignAlongTheTree) {
     const std::string tree =
         write_tree("malign_four.dnd", "((s1:0.05,s2:0.05):0.1,(s3:0.05,s4:0.05):0.1);\n");
 
-    EXPECT_EQ(malign(f.program, tree), 4);
+    EXPECT_EQ(malign(f.context, tree), 4);
 
-    EXPECT_NE(f.out.str().find("\nThere are 3 groups"), std::string::npos);
+    EXPECT_NE(f.reporter.text.find("\nThere are 3 groups"), std::string::npos);
     for (int s = 1; s <= 3; ++s) EXPECT_EQ(f.text(s), "ACDEFGHIKLMNPQRSTVWY");
     EXPECT_EQ(f.text(4), "ACDEF...KLMNPQRSTVWY");
-    const auto& oi = f.program.store.output_index;
+    const auto& oi = f.store.output_index;
     EXPECT_EQ(std::vector<int>(oi.begin() + 1, oi.begin() + 5), (std::vector<int>{1, 2, 3, 4}));
 }
 
@@ -185,11 +184,11 @@ TEST(NextSequence, MostSimilarToTheAlignedLowestNumberOnTies) {
     std::vector<int> aligned{0, 1, 0, 0, 0};
     std::vector<int> maxid(5, -1);
     // Over aligned {1}: 2 -> 40, 3 -> 40, 4 -> 90.
-    EXPECT_EQ(next_sequence(f.program.store, aligned, maxid), 4);
+    EXPECT_EQ(next_sequence(f.store, aligned, maxid), 4);
     EXPECT_EQ(maxid[2], 40);
     aligned = {0, 1, 0, 0, 1};
     // Over aligned {1, 4}: 2 -> 40, 3 -> 40: the tie goes to 2.
-    EXPECT_EQ(next_sequence(f.program.store, aligned, maxid), 2);
+    EXPECT_EQ(next_sequence(f.store, aligned, maxid), 2);
 }
 
 TEST(RescaleWeights, TreeWeightTimesSimilarityAsShareOfHundred) {
@@ -199,11 +198,11 @@ TEST(RescaleWeights, TreeWeightTimesSimilarityAsShareOfHundred) {
     f.set_similarity(2, 3, 25.5);
     const std::vector<int> tree_weight{40, 60, 10};
     const std::vector<int> aligned{0, 1, 1, 0};
-    rescale_weights(f.program.store, tree_weight, aligned, 3);
+    rescale_weights(f.store, tree_weight, aligned, 3);
     // 40 x 50 = 2000, trunc(60 x 25.5) = 1530; sum 3530: 200000 / 3530 = 56, 153000 / 3530 = 43.
-    EXPECT_EQ(f.program.store.seq_weight[0], 56);
-    EXPECT_EQ(f.program.store.seq_weight[1], 43);
-    EXPECT_EQ(f.program.store.seq_weight[2], 100); // the chosen one keeps its weight
+    EXPECT_EQ(f.store.seq_weight[0], 56);
+    EXPECT_EQ(f.store.seq_weight[1], 43);
+    EXPECT_EQ(f.store.seq_weight[2], 100); // the chosen one keeps its weight
 }
 
 TEST(RescaleWeights, ZeroSumMakesEveryWeightOneBeforeScaling) {
@@ -211,9 +210,9 @@ TEST(RescaleWeights, ZeroSumMakesEveryWeightOneBeforeScaling) {
     f.load({"A", "A", "A", "A"});
     const std::vector<int> tree_weight{40, 60, 10, 5};
     const std::vector<int> aligned{0, 1, 1, 0, 0};
-    rescale_weights(f.program.store, tree_weight, aligned, 3); // all similarities 0
+    rescale_weights(f.store, tree_weight, aligned, 3); // all similarities 0
     // Every weight 1, the sum taken as nseqs (4): aligned ones 1 x 100 / 4 = 25.
-    EXPECT_EQ(f.program.store.seq_weight, (std::vector<int>{25, 25, 1, 1, 0}));
+    EXPECT_EQ(f.store.seq_weight, (std::vector<int>{25, 25, 1, 1, 0}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -236,7 +235,7 @@ TEST(Countid, IdentityOverResiduesOfTheFirstWithinBothLengths) {
     for (const auto& c : cases) {
         StoreFixture f;
         f.load({c.a, c.b});
-        EXPECT_FLOAT_EQ(countid(f.program.store, 1, 2), c.expected) << c.a << " / " << c.b;
+        EXPECT_FLOAT_EQ(countid(f.store, 1, 2), c.expected) << c.a << " / " << c.b;
     }
 }
 

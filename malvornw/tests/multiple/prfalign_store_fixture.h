@@ -1,16 +1,19 @@
-// A small program whose store is filled from letter strings, for the profile alignment and
-// progressive driver tests.
+// A store filled from letter strings, with the masks, settings, user matrices and a string
+// reporter around it: what the profile alignment and the progressive drivers take.
 //
-// Contents: StoreFixture (load, text), encode.
+// Contents: StoreFixture (load, text, set_similarity, context), encode.
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "multiple/prfalign.h"
+#include "state/profile_masks.h"
+#include "state/reporter.h"
 #include "state/residue_codes.h"
+#include "state/sequence_store.h"
 #include "state/settings.h"
+#include "state/user_matrices.h"
 
 namespace malvorn::testing {
 
@@ -29,17 +32,19 @@ inline std::vector<char> encode(const std::string& letters) {
 }
 
 struct StoreFixture {
-    std::ostringstream out;
-    std::istringstream in;
-    Console console{out, in};
-    Program program{console};
+    SequenceStore store;
+    ProfileMasks masks;
+    Settings settings;
+    UserMatrices user_matrices;
+    StringReporter reporter; // everything printed, in `text`
+    ProfileContext context{store, masks, settings, user_matrices, reporter};
 
     // Loads sequences 1..n with names s1, s2, ... (or the given names), weights 100, tmat 0;
     // protein unless dna; the identity matrix for the profile stage, so that a matched column
     // of two single sequences scores 1000 and nothing else scores.
     void load(const std::vector<std::string>& seqs, const std::vector<std::string>& names = {},
               bool dna = false) {
-        SequenceStore& st = program.store;
+        SequenceStore& st = store;
         const int n = static_cast<int>(seqs.size());
         st.alloc_aln(n);
         st.nseqs = n;
@@ -57,15 +62,15 @@ struct StoreFixture {
                 names.empty() ? "s" + std::to_string(i) : names[static_cast<std::size_t>(i - 1)];
         }
         st.empty = false;
-        program.settings.dnaflag = dna;
-        program.settings.mtrxname = "id";
-        load_gap_settings(program.settings);
+        settings.dnaflag = dna;
+        settings.mtrxname = "id";
+        load_gap_settings(settings);
     }
 
     // Sequence s as letters: residues by the alphabet, "." for an aligner gap, "-" for an
     // input gap, "?" for anything else.
     std::string text(int s) const {
-        const SequenceStore& st = program.store;
+        const SequenceStore& st = store;
         std::string t;
         const auto& seq = st.seq_array[static_cast<std::size_t>(s)];
         for (int j = 1; j <= st.seqlen_array[static_cast<std::size_t>(s)]; ++j) {
@@ -83,8 +88,8 @@ struct StoreFixture {
     }
 
     void set_similarity(int i, int j, double pc) {
-        program.store.tmat[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = pc;
-        program.store.tmat[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = pc;
+        store.tmat[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = pc;
+        store.tmat[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = pc;
     }
 };
 

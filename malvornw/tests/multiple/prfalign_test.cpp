@@ -34,19 +34,18 @@ TEST_P(TwoSingleSequences, OptimalGlobalAlignmentWithFreeEndGaps) {
     std::vector<int> group{0, 1, 2};
     std::vector<int> aligned{0, 1, 1};
 
-    const int score = prfalign(f.program, group, aligned, true);
+    const int score = align_groups(f.context, group, aligned, true);
 
     EXPECT_EQ(score, c.score);
     EXPECT_EQ(f.text(1), c.aligned_first);
     EXPECT_EQ(f.text(2), c.aligned_second);
     const auto len = c.aligned_first.size();
     for (int s = 1; s <= 2; ++s) {
-        EXPECT_EQ(f.program.store.seqlen_array[static_cast<std::size_t>(s)], static_cast<int>(len));
-        EXPECT_EQ(f.program.store.seq_array[static_cast<std::size_t>(s)][len + 1], end_mark_char)
+        EXPECT_EQ(f.store.seqlen_array[static_cast<std::size_t>(s)], static_cast<int>(len));
+        EXPECT_EQ(f.store.seq_array[static_cast<std::size_t>(s)][len + 1], end_mark_char)
             << "end mark behind the new last column of sequence " << s;
     }
-    EXPECT_EQ(f.program.store.max_aln_length,
-              static_cast<int>(c.first.size() + c.second.size() + 2));
+    EXPECT_EQ(f.store.max_aln_length, static_cast<int>(c.first.size() + c.second.size() + 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,7 +71,7 @@ TEST(Prfalign, InternalGapGoesOppositeTheMissingResidues) {
     std::vector<int> group{0, 1, 2};
     std::vector<int> aligned{0, 1, 1};
 
-    const int score = prfalign(f.program, group, aligned, true);
+    const int score = align_groups(f.context, group, aligned, true);
 
     EXPECT_EQ(f.text(1), "ACDEFGHIKLMNPQRSTVWY");
     EXPECT_EQ(f.text(2), "ACDEF...KLMNPQRSTVWY");
@@ -89,7 +88,7 @@ TEST(Prfalign, SmallerFirstGroupIsSwitchedAndMasksFollowTheirSequences) {
     f.set_similarity(1, 2, 70.0);
     f.set_similarity(1, 3, 70.0);
     f.set_similarity(2, 3, 100.0);
-    ProfileMasks& m = f.program.masks;
+    ProfileMasks& m = f.masks;
     m.struct_penalties1 = struct_secondary;
     m.sec_struct_mask1 = "AAAAABBBBBCCCCCDDDDD";
     m.gap_penalty_mask1 = "abcdefghijklmnopqrst";
@@ -98,7 +97,7 @@ TEST(Prfalign, SmallerFirstGroupIsSwitchedAndMasksFollowTheirSequences) {
     std::vector<int> group{0, 1, 2, 2};
     std::vector<int> aligned{0, 1, 1, 1};
 
-    prfalign(f.program, group, aligned, true);
+    align_groups(f.context, group, aligned, true);
 
     EXPECT_EQ(group, (std::vector<int>{0, 2, 1, 1}));
     EXPECT_EQ(f.text(1), "ACDEFGHIKLMNPQRSTVWY...");
@@ -117,7 +116,7 @@ TEST(Prfalign, EmptyGroupReturnsZeroAndChangesNothing) {
     std::vector<int> group{0, 1, 1, 2};
     std::vector<int> aligned{0, 1, 1, 0};
 
-    EXPECT_EQ(prfalign(f.program, group, aligned, true), 0);
+    EXPECT_EQ(align_groups(f.context, group, aligned, true), 0);
 
     EXPECT_EQ(group, (std::vector<int>{0, 1, 1, 0}));
     EXPECT_EQ(f.text(1), "ACDEF");
@@ -135,12 +134,12 @@ TEST(Prfalign, RowShorterThanItsGroupEndsInAlignerGaps) {
     std::vector<int> group{0, 1, 1, 2};
     std::vector<int> aligned{0, 1, 1, 1};
 
-    prfalign(f.program, group, aligned, true);
+    align_groups(f.context, group, aligned, true);
 
     EXPECT_EQ(f.text(1), "ACDEFGHIK");
     EXPECT_EQ(f.text(2), "ACDEFGH..");
     EXPECT_EQ(f.text(3), "ACDEFGHIK");
-    EXPECT_EQ(f.program.store.seq_array[2][10], end_mark_char);
+    EXPECT_EQ(f.store.seq_array[2][10], end_mark_char);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,8 +207,8 @@ TEST(Prfalign, GroupWithoutResiduesStillAligns) {
     f.load({"---", "ACD"});
     std::vector<int> group{0, 1, 2};
     std::vector<int> aligned{0, 1, 1};
-    prfalign(f.program, group, aligned, true);
-    EXPECT_EQ(f.program.store.seqlen_array[1], f.program.store.seqlen_array[2]);
+    align_groups(f.context, group, aligned, true);
+    EXPECT_EQ(f.store.seqlen_array[1], f.store.seqlen_array[2]);
     EXPECT_NE(f.text(2).find("ACD"), std::string::npos);
 }
 
@@ -235,13 +234,13 @@ TEST(Prfalign, DebugOutputNamesTheGroupsAndTheRecursion) {
     testing::StoreFixture f;
     f.load({"ACDEFGHIKLMNPQRSTVWY", "DEFGHIK"});
     f.set_similarity(1, 2, 50.0);
-    f.program.settings.debug = 5;
+    f.settings.debug = 5;
     std::vector<int> group{0, 1, 2};
     std::vector<int> aligned{0, 1, 1};
 
-    EXPECT_EQ(prfalign(f.program, group, aligned, true), 70);
+    EXPECT_EQ(align_groups(f.context, group, aligned, true), 70);
 
-    const std::string out = f.out.str();
+    const std::string out = f.reporter.text;
     for (const char* text :
          {"mean tmat 50.0\n", "sequences profile 1:\ns1\nsequences profile 2:\ns2\n",
           "20 7 logmin ", "Matrix  id\n", "A 0 B 0 M 20 N 7 midi 10 go1 0 go2 0\n",

@@ -24,7 +24,7 @@ std::string write_tree(const std::string& file, const std::string& text) {
 }
 
 bool said(const StoreFixture& f, const std::string& text) {
-    return f.out.str().find(text) != std::string::npos;
+    return f.reporter.text.find(text) != std::string::npos;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -38,9 +38,9 @@ TEST(Seqalign, AddsTheMostSimilarFirstBehindTheFixedAlignment) {
     // d is 0.1 + 0.1 + 0.1 + 0.1 = 0.4 from a and b (similarity 60); c is 0.7 (30).
     const std::string tree =
         write_tree("seqalign_order.dnd", "((a:0.1,b:0.1):0.1,(c:0.4,d:0.1):0.1);\n");
-    ASSERT_EQ(seqalign(f.program, 1, tree), 4);
+    ASSERT_EQ(seqalign(f.context, 1, tree), 4);
 
-    const std::string out = f.out.str();
+    const std::string out = f.reporter.text;
     const auto d = out.find("\nSequence:4     Score:");
     const auto c = out.find("\nSequence:3     Score:");
     ASSERT_NE(d, std::string::npos);
@@ -50,7 +50,7 @@ TEST(Seqalign, AddsTheMostSimilarFirstBehindTheFixedAlignment) {
     EXPECT_EQ(out.find("\nStart of Multiple Alignment"), 0u);
     EXPECT_NE(out.find("\nAlignment Score "), std::string::npos);
 
-    const SequenceStore& st = f.program.store;
+    const SequenceStore& st = f.store;
     EXPECT_EQ(std::vector<int>(st.output_index.begin() + 1, st.output_index.begin() + 5),
               (std::vector<int>{1, 2, 4, 3}));
     // The fixed alignment keeps its own gap; only whole gap columns can be added to it.
@@ -65,22 +65,22 @@ TEST(Seqalign, AddsTheMostSimilarFirstBehindTheFixedAlignment) {
 TEST(Seqalign, DebugListsTreeWeightsThenTheNewWeights) {
     StoreFixture f;
     f.load({"ACDEFGHIK", "ACDEFGHIK", "ACDEFGHIK"}, {"a", "b", "c"});
-    f.program.settings.debug = 2;
+    f.settings.debug = 2;
     // Raw weights (0.125 + 0.125 / 2) x 100 = 18, (0.375 + 0.0625) x 100 = 43 and 25, of 86:
     // tree weights 20, 50 and 29. Distances to c: a 0.5 (similarity 50), b 0.75 (25).
     const std::string tree =
         write_tree("seqalign_debug.dnd", "((a:0.125,b:0.375):0.125,c:0.25);\n");
-    ASSERT_EQ(seqalign(f.program, 1, tree), 3);
+    ASSERT_EQ(seqalign(f.context, 1, tree), 3);
     // Weights 20 x 50 = 1000 and 50 x 25 = 1250, of 2250: 44 and 55.
     EXPECT_TRUE(said(f, "sequence 1: 20\nsequence 2: 50\nnew weights\n"
                         "sequence 1: 44\nsequence 2: 55\n"))
-        << f.out.str();
+        << f.reporter.text;
 }
 
 TEST(Seqalign, UnreadableTreeAlignsNothing) {
     StoreFixture f;
     f.load({"ACDEF", "ACDEF", "ACDF"});
-    EXPECT_EQ(seqalign(f.program, 1, ::testing::TempDir() + "missing-seqalign-tree.dnd"), 0);
+    EXPECT_EQ(seqalign(f.context, 1, ::testing::TempDir() + "missing-seqalign-tree.dnd"), 0);
     EXPECT_EQ(f.text(3), "ACDF");
 }
 
@@ -91,12 +91,12 @@ TEST(Seqalign, UnreadableTreeAlignsNothing) {
 TEST(Palign1, EqualWeightsThenDistancesOfTheNewAlignment) {
     StoreFixture f;
     f.load({"ACDEFGHIK", "ACDEFGHIK", "ACDFGHIK"});
-    f.program.store.profile1_nseqs = 2;
-    ASSERT_EQ(palign1(f.program), 3);
+    f.store.profile1_nseqs = 2;
+    ASSERT_EQ(palign1(f.context), 3);
 
-    EXPECT_EQ(f.out.str().find("\nStart of Initial Alignment"), 0u);
+    EXPECT_EQ(f.reporter.text.find("\nStart of Initial Alignment"), 0u);
     EXPECT_TRUE(said(f, "\nSequences:3      Score:"));
-    const SequenceStore& st = f.program.store;
+    const SequenceStore& st = f.store;
     for (int j = 0; j < 3; ++j) EXPECT_EQ(st.seq_weight[static_cast<std::size_t>(j)], 33);
     // With the identity matrix the missing E is the only gap.
     EXPECT_EQ(f.text(3), "ACD.FGHIK");
@@ -115,9 +115,9 @@ TEST(Palign1, EqualWeightsStayPositiveBeyondHundredSequences) {
     std::vector<std::string> seqs(100, "ACDEFGHIK");
     seqs.push_back("ACDFGHIK");
     f.load(seqs);
-    f.program.store.profile1_nseqs = 100;
-    ASSERT_EQ(palign1(f.program), 101);
-    const SequenceStore& st = f.program.store;
+    f.store.profile1_nseqs = 100;
+    ASSERT_EQ(palign1(f.context), 101);
+    const SequenceStore& st = f.store;
     for (int j = 0; j < 101; ++j) EXPECT_EQ(st.seq_weight[static_cast<std::size_t>(j)], 1);
     EXPECT_EQ(f.text(101), "ACD.FGHIK");
     EXPECT_EQ(f.text(1), "ACDEFGHIK");
@@ -130,7 +130,7 @@ TEST(Palign1, EqualWeightsStayPositiveBeyondHundredSequences) {
 TEST(Palign2, WeightsFromTreesAndSimilarityToTheOtherProfile) {
     StoreFixture f;
     f.load({"ACDEFGHIK", "ACDEFGHIK", "ACDEFGHIK", "ACDEFGHIK"}, {"a", "b", "c", "d"});
-    SequenceStore& st = f.program.store;
+    SequenceStore& st = f.store;
     st.profile1_nseqs = 2;
     // Distances as palign1 leaves them (exact in binary): similarities 75, 50, 62.5, 37.5.
     f.set_similarity(1, 3, 0.25);
@@ -138,11 +138,11 @@ TEST(Palign2, WeightsFromTreesAndSimilarityToTheOtherProfile) {
     f.set_similarity(2, 3, 0.375);
     f.set_similarity(2, 4, 0.625);
     for (int s = 1; s <= 4; ++s) st.output_index[static_cast<std::size_t>(s)] = 5 - s;
-    f.program.settings.debug = 2;
+    f.settings.debug = 2;
     // Equal branches: each tree gives its two sequences 50.
     const std::string t1 = write_tree("palign2_1.dnd", "(a:0.1,b:0.1);\n");
     const std::string t2 = write_tree("palign2_2.dnd", "(c:0.1,d:0.1);\n");
-    ASSERT_EQ(palign2(f.program, t1, t2), 4);
+    ASSERT_EQ(palign2(f.context, t1, t2), 4);
 
     // Best similarity to the other profile: a 75, b 62, c 75, d 50; times 50 gives 3750,
     // 3100, 3750, 2500 of 13100; shares of 100: 28, 23, 28, 19.
@@ -161,8 +161,8 @@ TEST(Palign2, WeightsFromTreesAndSimilarityToTheOtherProfile) {
 TEST(Palign2, SingleSequenceProfilesNeedNoTree) {
     StoreFixture f;
     f.load({"ACDEFGHIK", "ACDFGHIK"});
-    f.program.store.profile1_nseqs = 1;
-    ASSERT_EQ(palign2(f.program, "", ""), 2);
+    f.store.profile1_nseqs = 1;
+    ASSERT_EQ(palign2(f.context, "", ""), 2);
     EXPECT_EQ(f.text(2), "ACD.FGHIK");
     EXPECT_FALSE(said(f, "ERROR"));
 }
@@ -170,9 +170,9 @@ TEST(Palign2, SingleSequenceProfilesNeedNoTree) {
 TEST(Palign2, UnreadableTreeAlignsNothing) {
     StoreFixture f;
     f.load({"ACDEF", "ACDEF", "ACDF", "ACDF"});
-    f.program.store.profile1_nseqs = 2;
+    f.store.profile1_nseqs = 2;
     const std::string t2 = write_tree("palign2_fail.dnd", "(s3:0.1,s4:0.1);\n");
-    EXPECT_EQ(palign2(f.program, ::testing::TempDir() + "missing-palign2.dnd", t2), 0);
+    EXPECT_EQ(palign2(f.context, ::testing::TempDir() + "missing-palign2.dnd", t2), 0);
     EXPECT_FALSE(said(f, "Sequences:"));
     EXPECT_EQ(f.text(3), "ACDF");
 }
