@@ -147,7 +147,11 @@ int get_matrix(const std::int16_t* table, const CrossReference& xref, WorkingMat
 
 void apply_transitions(WorkingMatrix& w, const CrossReference& xref, float transition_weight) {
     // The weight is taken of the A-A cell (code 0), whatever the table's first letter.
-    const int t = static_cast<int>(static_cast<float>(w[0][0]) * transition_weight);
+    float weight = transition_weight;
+    if (weight != weight) weight = 0.0f;
+    if (weight > max_transition_weight) weight = max_transition_weight;
+    if (weight < -max_transition_weight) weight = -max_transition_weight;
+    const int t = static_cast<int>(static_cast<float>(w[0][0]) * weight);
     for (const auto& pair : transition_pairs) {
         const int x = xref[static_cast<std::size_t>(pair[0])];
         const int y = xref[static_cast<std::size_t>(pair[1])];

@@ -56,10 +56,16 @@ void init_matrix(Console& console);
 int get_matrix(const std::int16_t* table, const CrossReference& xref, WorkingMatrix& w, bool neg,
                int scale, int debug, Reporter& console, int& mat_avscore);
 
+// The largest transition weight in effect: beyond a hundred times the A-A score a transition
+// outweighs everything else anyway, and held here its score stays well inside the int range
+// whatever the table.
+inline constexpr float max_transition_weight = 100.0f;
+
 // Sets the DNA transition cells: t = W[0][0] (the A-A cell, after any shift) times
 // transition_weight, in single precision truncated toward zero, goes to the cells of table
 // positions 0-4, 2-11 and 2-12, located through xref, in both orientations (A-G, C-T, C-U for
-// the built-in DNA order). Positions whose entry is -1 are skipped.
+// the built-in DNA order). Positions whose entry is -1 are skipped. A weight beyond
+// -max_transition_weight..max_transition_weight counts as that bound, a NaN weight as 0.
 void apply_transitions(WorkingMatrix& w, const CrossReference& xref, float transition_weight);
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "multiple/alignment_score.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "matrices/matrix_choice.h"
 #include "state/residue_codes.h"
@@ -22,6 +23,19 @@ int code_at(const SequenceStore& store, int s, int c) {
 
 bool is_residue(int code) {
     return code >= 0 && code <= max_aa;
+}
+
+// The most one gap opening is charged (x100 units): the opening cost the pairwise stage allows
+// at most. Only absurd gap opening penalties (or "inf") reach it.
+constexpr float max_opening_charge = static_cast<float>(std::numeric_limits<int>::max() / 16);
+
+// A running score held in single precision, cut toward zero into 64 bits; kept within
+// +-2^62 so that the conversion is defined whatever it holds.
+long long whole_score(float score) {
+    constexpr float bound = 4611686018427387904.0f; // 2^62
+    if (!(score < bound)) return static_cast<long long>(bound);
+    if (score < -bound) return -static_cast<long long>(bound);
+    return static_cast<long long>(score);
 }
 
 } // namespace
@@ -53,6 +67,8 @@ long long alignment_score_value(const SequenceStore& store, float gap_open, Repo
                                 int debug) {
     WorkingMatrix matrix{};
     choose_score_matrix(reporter, matrix, debug);
+    float charge = 100.0f * gap_open;
+    if (!(charge < max_opening_charge)) charge = max_opening_charge;
 
     // Summed in 64 bits: large alignments exceed the range of an int long before /100.
     long long score = 0;
@@ -68,8 +84,7 @@ long long alignment_score_value(const SequenceStore& store, float gap_open, Repo
             }
             const int ngaps = count_gaps(store, s1, s2, len1);
             // The charge and the subtraction are single precision, cut back to a whole number.
-            score = static_cast<long long>(static_cast<float>(score) -
-                                           100.0f * gap_open * static_cast<float>(ngaps));
+            score = whole_score(static_cast<float>(score) - charge * static_cast<float>(ngaps));
         }
     }
     return score / 100;

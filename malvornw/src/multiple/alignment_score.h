@@ -17,7 +17,8 @@ int count_gaps(const SequenceStore& store, int a, int b, int L);
 
 // The score of the aligned store (sequences 1..nseqs): the sum over pairs
 // s1 > s2 of matrix scores where both hold a residue, less 100 x gap_open x openings (single
-// precision, cut toward zero), divided by 100 toward zero. Expands blosum45 through
+// precision, cut toward zero; 100 x gap_open at most INT_MAX / 16), divided by 100 toward
+// zero. Expands blosum45 through
 // choose_score_matrix (its debug prints). Cost O(nseqs^2 x length).
 long long alignment_score_value(const SequenceStore& store, float gap_open, Reporter& reporter,
                                 int debug = 0);

@@ -2,6 +2,8 @@
 // hydrophilic runs, residue and variable-zone weights, masks, end records, length factors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "gap_penalties_support.h"
 #include "multiple/gap_penalties.h"
 #include "state/console.h"
+#include "state/reporter.h"
 #include "state/settings.h"
 
 namespace malvorn {
@@ -35,7 +38,8 @@ Settings plain_settings() {
 }
 
 Penalties penalties(const std::vector<std::string>& lines, const Settings& s,
-                    const std::string& mask = "", bool use_mask = false) {
+                    const std::string& mask = "", bool use_mask = false,
+                    const CostLimits& limits = {}) {
     const GroupRows rows = rows_of(lines);
     const int len = static_cast<int>(lines[0].size());
     Profile prf = make_profile(len);
@@ -43,8 +47,10 @@ Penalties penalties(const std::vector<std::string>& lines, const Settings& s,
     std::istringstream in;
     Console console(out, in);
     Penalties p;
+    GapSettings g = gap_settings(s);
+    g.limits = limits;
     calc_gap_coeff(rows, p.gaps, prf, use_mask, mask, 0, static_cast<int>(rows.size()), len, O, E,
-                   gap_settings(s), console);
+                   g, console);
     for (int i = 0; i <= len; ++i) {
         p.open.push_back(prf[static_cast<std::size_t>(i)][GAPCOL]);
         p.ext.push_back(prf[static_cast<std::size_t>(i)][LENCOL]);
@@ -115,6 +121,119 @@ TEST(GapPenalties, LaterMarksOverwriteEarlierOnes) {
     // Nucleic acid, or no distance: the counts themselves.
     EXPECT_EQ(gap_positions(gaps, 13, 4, true), gaps);
     EXPECT_EQ(gap_positions(gaps, 13, 0, false), gaps);
+}
+
+// Blocks at columns 5 and 9, gdist 8: columns 2..4 lie within reach of both and keep the
+// distance to the later block (-7, -6, -5); columns 0 and 1 only reach the first (-5, -4);
+// behind the first block 6..8 are overwritten by the second (-3..-1); behind the last, -1, -2.
+TEST(GapPenalties, ColumnWithinReachOfTwoBlocksKeepsTheLaterOne) {
+    const V gaps{0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(gap_positions(gaps, 12, 8, false), (V{-5, -4, -7, -6, -5, 1, -3, -2, -1, 1, -1, -2}));
+}
+
+// The marks written block by block, each over the earlier ones: d = gdist - 1 .. 1 before the
+// block, the counts of the block, d = 1 .. gdist after it up to the next gapped column.
+V marks_block_by_block(const V& gaps, int gdist) {
+    const int n = static_cast<int>(gaps.size());
+    V mark(gaps.size(), 0);
+    auto at = [](V& v, int i) -> int& { return v[static_cast<std::size_t>(i)]; };
+    V g = gaps;
+    int i = 0;
+    while (i < n) {
+        if (at(g, i) == 0) {
+            ++i;
+            continue;
+        }
+        for (int d = gdist - 1; d >= 1; --d)
+            if (i - d >= 0 && at(g, i - d) == 0) at(mark, i - d) = -d;
+        while (i < n && at(g, i) > 0) {
+            at(mark, i) = at(g, i);
+            ++i;
+        }
+        for (int d = 1; d <= gdist && i < n && at(g, i) == 0; ++d, ++i) at(mark, i) = -d;
+    }
+    return mark;
+}
+
+// Gap counts of many shapes (a fixed pseudo-random sequence: runs of gapped and gap-free
+// columns of lengths 1..6) against the block-by-block marks, for short and long distances.
+TEST(GapPenalties, MarksEqualTheBlockByBlockRuleForEveryDistance) {
+    unsigned state = 12345;
+    auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        V gaps;
+        const int len = 1 + static_cast<int>(next(60));
+        bool gapped = next(2) == 0;
+        while (static_cast<int>(gaps.size()) < len) {
+            const int run = 1 + static_cast<int>(next(6));
+            for (int k = 0; k < run && static_cast<int>(gaps.size()) < len; ++k)
+                gaps.push_back(gapped ? 1 + static_cast<int>(next(3)) : 0);
+            gapped = !gapped;
+        }
+        for (int gdist : {1, 2, 3, 4, 7, 20, 61, 100}) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + " gdist " + std::to_string(gdist));
+            EXPECT_EQ(gap_positions(gaps, len, gdist, false), marks_block_by_block(gaps, gdist));
+        }
+    }
+}
+
+// A distance beyond the profile reaches no further than the profile: the largest distance
+// marks like one of the profile's length, at once.
+TEST(GapPenalties, DistanceBeyondTheProfileMarksLikeTheProfileLength) {
+    const V gaps{0, 0, 1, 0, 0, 0, 2, 2, 0, 0, 0};
+    const int len = static_cast<int>(gaps.size());
+    EXPECT_EQ(gap_positions(gaps, len, std::numeric_limits<int>::max(), false),
+              gap_positions(gaps, len, len + 1, false));
+    EXPECT_EQ(gap_positions(gaps, len, len + 1, false),
+              (V{-6, -5, 1, -3, -2, -1, 2, 2, -1, -2, -3}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cost limits
+// ---------------------------------------------------------------------------------------------
+
+// Limits of 280 (opening) and 50 (extension), column 1 gapped. Without a mask, gap_dist 4:
+// columns 0 and 2 next to it get 100 x 3.5 = 350, column 3 100 x 3 = 300, all cut to 280;
+// the gapped column's trunc(100 x 0.075) = 7 stays. A mask turns the distance off; its digit
+// 9 makes 900 and 180 of column 0, cut to 280 and 50, and 63 and 90 of column 1, of which
+// only the extension is cut.
+TEST(GapPenalties, ColumnCostsStayWithinTheLimits) {
+    Settings s = plain_settings();
+    s.gap_dist = 4;
+    const CostLimits limits{280, 50, 1000};
+    const Penalties p = penalties({"A-AAA", "AAAAA"}, s, "", false, limits);
+    EXPECT_EQ(p.open, (V{0, 280, 7, 280, 280, 0}));
+    EXPECT_EQ(p.ext, (V{0, E, 10, E, E, 0}));
+    const Penalties m = penalties({"A-AAA", "AAAAA"}, s, "99111", true, limits);
+    EXPECT_EQ(m.open, (V{0, 280, 63, O, O, 0}));
+    EXPECT_EQ(m.ext, (V{0, 50, 50, E, E, 0}));
+}
+
+// Base penalties at the limits of two short profiles, raised by the distance factor or by
+// the digit 9, stay defined and within the limits.
+TEST(GapPenalties, BasePenaltiesAtTheLimitsStayWithinThem) {
+    Settings s = plain_settings();
+    s.gap_dist = 8;
+    const CostLimits limits = cost_limits(5, 5);
+    for (bool use_mask : {false, true}) {
+        const GroupRows rows = rows_of({"A-AAA", "AAAAA"});
+        Profile prf = make_profile(5);
+        std::vector<int> gaps;
+        GapSettings g = gap_settings(s);
+        g.limits = limits;
+        StringReporter reporter;
+        calc_gap_coeff(rows, gaps, prf, use_mask, "99999", 0, 2, 5, limits.open, limits.ext, g,
+                       reporter);
+        for (std::size_t r = 1; r < 5; ++r) {
+            EXPECT_GE(prf[r][GAPCOL], 1);
+            EXPECT_LE(prf[r][GAPCOL], limits.open);
+            EXPECT_GE(prf[r][LENCOL], 1);
+            EXPECT_LE(prf[r][LENCOL], limits.ext);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
