@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -304,6 +305,30 @@ TEST(Transitions, WeightIsTakenOfTheAACellWhateverTheFirstLetter) {
     EXPECT_EQ(w[G][C], 500);
     EXPECT_EQ(w[C][G], 500);
     EXPECT_EQ(w[A][G], 0);
+}
+
+// A-A 1000: weights up to 100 give 1000 x weight; beyond +-100 a transition scores as at
+// +-100, so its cell stays far inside the int range whatever the weight; NaN scores 0.
+TEST(Transitions, WeightsBeyondAHundredCountAsAHundred) {
+    const struct {
+        float weight;
+        int expected;
+    } cases[] = {
+        {0.5f, 500},
+        {100.0f, 100000},
+        {-100.0f, -100000},
+        {1e4f, 100000},
+        {-1e30f, -100000},
+        {std::numeric_limits<float>::infinity(), 100000},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) {
+        WorkingMatrix w{};
+        w[A][A] = 1000;
+        apply_transitions(w, def_dna_xref(), c.weight);
+        EXPECT_EQ(w[A][G], c.expected) << c.weight;
+        EXPECT_EQ(w[T][C], c.expected) << c.weight;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

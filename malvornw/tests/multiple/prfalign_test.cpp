@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,69 @@ TEST(Prfalign, RowShorterThanItsGroupEndsInAlignerGaps) {
     EXPECT_EQ(f.text(2), "ACDEFGH..");
     EXPECT_EQ(f.text(3), "ACDEFGHIK");
     EXPECT_EQ(f.store.seq_array[2][10], end_mark_char);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Penalties far beyond any ordinary value
+// ---------------------------------------------------------------------------------------------
+
+// With ordinary penalties the second sequence takes an internal gap of 3 (see above). When an
+// opening or an extension costs more than all matches together, the best alignment has no
+// internal gap: the second sequence shifted by 3, its last 12 residues matching (12 x 10).
+struct HugePenaltyCase {
+    const char* name;
+    float gap_open, gap_extend;
+};
+
+class HugePenalties : public ::testing::TestWithParam<HugePenaltyCase> {};
+
+TEST_P(HugePenalties, AlignWithoutInternalGaps) {
+    const auto& c = GetParam();
+    StoreFixture f;
+    f.load({"ACDEFGHIKLMNPQRSTVWY", "ACDEFKLMNPQRSTVWY"});
+    f.set_similarity(1, 2, 80.0);
+    f.settings.gap_open = c.gap_open;
+    f.settings.gap_extend = c.gap_extend;
+    std::vector<int> group{0, 1, 2};
+    std::vector<int> aligned{0, 1, 1};
+
+    EXPECT_EQ(align_groups(f.context, group, aligned, true), 120);
+    EXPECT_EQ(f.text(1), "ACDEFGHIKLMNPQRSTVWY");
+    EXPECT_EQ(f.text(2), "...ACDEFKLMNPQRSTVWY");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HugePenalties,
+                         ::testing::Values(HugePenaltyCase{"open_2e6", 2e6f, 0.2f},
+                                           HugePenaltyCase{"open_1e30", 1e30f, 0.2f},
+                                           HugePenaltyCase{"open_infinite",
+                                                           std::numeric_limits<float>::infinity(),
+                                                           0.2f},
+                                           HugePenaltyCase{"extend_3e5", 10.0f, 3e5f},
+                                           HugePenaltyCase{"extend_1e30", 10.0f, 1e30f},
+                                           HugePenaltyCase{"both_1e30", 1e30f, 1e30f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A user matrix of the largest scores a table holds (32767 at scale 100) and sequences of 1000
+// residues: 1000 matched columns would sum to over 3 x 10^9, beyond the int range; held
+// within the limits the sum stays defined and positive, and identical sequences still align
+// without a gap.
+TEST(Prfalign, LargestMatrixScoresStayDefined) {
+    StoreFixture f;
+    std::string seq;
+    for (int i = 0; i < 50; ++i) seq += "ACDEFGHIKLMNPQRSTVWY";
+    f.load({seq, seq});
+    f.set_similarity(1, 2, 100.0);
+    f.settings.mtrxname = "user";
+    f.user_matrices.usermat.fill(32767);
+    f.user_matrices.aa_xref = def_aa_xref();
+    std::vector<int> group{0, 1, 2};
+    std::vector<int> aligned{0, 1, 1};
+
+    const int score = align_groups(f.context, group, aligned, true);
+
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(f.text(1), seq);
+    EXPECT_EQ(f.text(2), seq);
 }
 
 // ---------------------------------------------------------------------------------------------
