@@ -324,18 +324,18 @@ namespace {
 TEST(Prfalign, NucleicAcidBasePenaltiesInSinglePrecision) {
     testing::StoreFixture f;
     f.load({"ACGTACGTAC", "ACGTCGTAC"}, {}, true);
-    f.program.settings.dnamtrxname = "iub";
-    f.program.settings.debug = 1;
+    f.settings.dnamtrxname = "iub";
+    f.settings.debug = 1;
     f.set_similarity(1, 2, 50.0);
     std::vector<int> group{0, 1, 2};
     std::vector<int> aligned{0, 1, 1};
 
-    prfalign(f.program, group, aligned, true);
+    align_groups(f.context, group, aligned, true);
 
     EXPECT_NE(
-        f.out.str().find("Gap Open1 1500  Gap Open2 1500  Gap Extend1 666   Gap Extend2 666\n"),
+        f.reporter.text.find("Gap Open1 1500  Gap Open2 1500  Gap Extend1 666   Gap Extend2 666\n"),
         std::string::npos)
-        << f.out.str();
+        << f.reporter.text;
 }
 
 } // namespace
