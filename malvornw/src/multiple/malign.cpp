@@ -121,6 +121,23 @@ void rescale_weights(SequenceStore& store, const std::vector<int>& tree_weight,
     share_of_hundred(store.seq_weight, nseqs, sum, &aligned);
 }
 
+int start_from_guide_tree(ProfileContext& context, const std::string& tree_file, GuideTree& tree) {
+    SequenceStore& store = context.store;
+    const Settings& settings = context.settings;
+    const int nseqs = store.nseqs;
+    context.reporter.info("Start of Multiple Alignment");
+    prepare_driver_arrays(store);
+    if (nseqs >= 2) {
+        if (read_tree(tree_file, 0, nseqs, store, context.reporter, tree) == 0) return 0;
+        calc_seq_weights(tree, 0, nseqs, settings.no_weights, store.seq_weight);
+        if (calc_similarities(tree, nseqs, settings.interactive, store, context.reporter) == 0)
+            return 0;
+    } else if (nseqs == 1) {
+        store.seq_weight[0] = 100;
+    }
+    return 1;
+}
+
 namespace {
 
 // The weights of AddedWeights::every_sequence for adding `chosen` to the aligned sequences.
@@ -187,19 +204,10 @@ int malign(ProfileContext& context, const std::string& tree_file) {
     Reporter& reporter = context.reporter;
     const int nseqs = store.nseqs;
 
-    reporter.info("Start of Multiple Alignment");
-    prepare_driver_arrays(store);
-
     // Guide tree: weights, similarities and the groupings come from it.
     GuideTree tree;
     std::vector<AlignmentSet> sets(1);
-    if (nseqs >= 2) {
-        if (read_tree(tree_file, 0, nseqs, store, reporter, tree) == 0) return 0;
-        calc_seq_weights(tree, 0, nseqs, settings.no_weights, store.seq_weight);
-        if (calc_similarities(tree, nseqs, settings.interactive, store, reporter) == 0) return 0;
-    } else if (nseqs == 1) {
-        store.seq_weight[0] = 100;
-    }
+    if (start_from_guide_tree(context, tree_file, tree) == 0) return 0;
     const bool distance_tree = tree.distance_tree;
 
     std::vector<int> maxid(sz(nseqs) + 1, -1);

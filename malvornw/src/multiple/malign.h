@@ -2,7 +2,7 @@
 // aligned sequences.
 //
 // Contents: GroupStep, align_group, next_sequence, share_of_hundred, rescale_weights, place,
-// prepare_driver_arrays, AddedWeights, add_sequences, malign, countid.
+// prepare_driver_arrays, start_from_guide_tree, AddedWeights, add_sequences, malign, countid.
 //
 // The profile runs' drivers (adding sequences to an alignment one by one, aligning two
 // profiles with and without their own guide trees) are in multiple/profile_align.h.
@@ -15,6 +15,7 @@
 
 #include "multiple/prfalign.h"
 #include "state/sequence_store.h"
+#include "trees/tree_reading.h"
 
 namespace malvorn {
 
@@ -64,6 +65,14 @@ void place(SequenceStore& store, int output_order, int& ix, int s);
 // Sizes store.seq_weight (nseqs entries) and output_index (nseqs + 1) for a driver, keeping
 // what they hold.
 void prepare_driver_arrays(SequenceStore& store);
+
+// Reports "Start of Multiple Alignment" through info, sizes the driver arrays
+// (prepare_driver_arrays), reads the guide tree of sequences 1..nseqs from `tree_file` into
+// `tree` when there are at least 2 (read_tree), takes the weights from it into store.seq_weight
+// (calc_seq_weights; 100 for a single sequence) and turns tmat into the tree's percent similarities
+// (calc_similarities, which may ask whether to go on with divergent sequences). Returns 0 when
+// the tree cannot be read (reported) or the user declines, 1 otherwise.
+int start_from_guide_tree(ProfileContext& context, const std::string& tree_file, GuideTree& tree);
 
 // How the weights are set before each sequence is added to the alignment.
 enum class AddedWeights {

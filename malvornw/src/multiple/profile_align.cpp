@@ -9,7 +9,6 @@
 #include "multiple/alignment_score.h"
 #include "multiple/malign.h"
 #include "trees/seq_weights.h"
-#include "trees/similarities.h"
 #include "trees/tree_reading.h"
 
 namespace malvorn {
@@ -56,19 +55,9 @@ int seqalign(ProfileContext& context, int istart, const std::string& tree_file) 
     Reporter& reporter = context.reporter;
     const int nseqs = store.nseqs;
 
-    reporter.info("Start of Multiple Alignment");
-    prepare_driver_arrays(store);
-
     GuideTree tree;
-    if (nseqs >= 2) {
-        if (read_tree(tree_file, 0, nseqs, store, reporter, tree) == 0) return 0;
-        calc_seq_weights(tree, 0, nseqs, settings.no_weights, store.seq_weight);
-    } else if (nseqs == 1) {
-        store.seq_weight[0] = 100;
-    }
+    if (start_from_guide_tree(context, tree_file, tree) == 0) return 0;
     const std::vector<int> tree_weight(store.seq_weight.begin(), store.seq_weight.begin() + nseqs);
-    if (nseqs >= 2 && calc_similarities(tree, nseqs, settings.interactive, store, reporter) == 0)
-        return 0;
     const bool distance_tree = nseqs >= 2 && tree.distance_tree;
     if (nseqs >= 2) clear_tree(tree);
 
