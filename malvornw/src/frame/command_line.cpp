@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "frame/align_runs.h"
+#include "frame/file_dialogues.h"
 #include "frame/help.h"
 #include "frame/profile_runs.h"
 #include "frame/tree_only_run.h"
@@ -86,17 +87,13 @@ void read_sequences(Program& program, const CommandLine& cl, Actions& act) {
     if (store.seqname.empty()) return;
 
     store.profile_no = 0;
-    const int n = readseqs(program, 1);
+    const int n = read_sequence_file(program, 1);
     if (n >= 0) store.nseqs = n;
     if (n < 2) {
         program.console.print("\nNo. of seqs. read = %d. No alignment!\n", n);
         exit_program(1);
     }
-    for (int i = 1; i <= n && static_cast<std::size_t>(i) < store.names.size(); ++i)
-        program.console.info("Sequence %d: %-*s   %6.d %s", i, store.max_names,
-                             store.names[static_cast<std::size_t>(i)].c_str(),
-                             store.seqlen_array[static_cast<std::size_t>(i)],
-                             program.settings.dnaflag ? "bp" : "aa");
+    report_sequences(store, program.settings.dnaflag, program.console, 1, n);
     store.empty = false;
     act.input = true;
 }
@@ -209,7 +206,9 @@ bool perform_action(Program& program, const Actions& act) {
     if (act.convert) {
         const std::string path = get_path(program.store.seqname);
         if (!open_alignment_output(program, path)) exit_program(1);
-        return create_alignment_output(program, 1, program.store.nseqs);
+        return create_alignment_output(
+            {program.store, program.settings, program.masks, program.console}, program.output, 1,
+            program.store.nseqs);
     }
     if (act.use_tree) return get_tree(program, s.phylip_tree_name);
     if (act.new_tree) return make_tree(program, s.phylip_tree_name);
@@ -237,9 +236,13 @@ void set_optional_param(Program& program, const CommandLine& cl) {
     OptionTarget target{program.settings, program.user_matrices, program.console,
                         [&program](const std::string& lower, const std::string& typed, bool series,
                                    PackedTable& table, CrossReference& xref, std::string& file) {
-                            file = file_to_open(lower, typed);
-                            return series ? user_mat_series(program, file, table, xref)
-                                          : user_mat(program, file, table, xref);
+                            const std::string given = file_to_open(lower, typed);
+                            const std::string name = matrix_file_to_read(program, given);
+                            return series ? user_mat_series(name, file, table, xref,
+                                                            program.user_matrices,
+                                                            program.settings.user_series,
+                                                            program.console)
+                                          : user_mat(name, file, table, xref, program.console);
                         }};
     for (OptionIndex index : application_order) {
         if (!cl.given(index)) continue;

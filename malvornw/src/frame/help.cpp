@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "state/file_handle.h"
+#include "state/line_input.h"
+
 namespace malvorn {
 
 namespace {
@@ -19,14 +22,7 @@ namespace {
 // Reads one line with its line feed (when it has one), at most help_line_max characters; the
 // rest of a longer line is left for the next call. False at the end of the input.
 bool read_help_line(std::istream& in, std::string& line) {
-    line.clear();
-    while (line.size() < help_line_max) {
-        const int c = in.get();
-        if (c == std::char_traits<char>::eof()) break;
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') break;
-    }
-    return !line.empty();
+    return read_line_part(in, line, help_line_max);
 }
 
 bool is_marker(std::string_view line) {
@@ -88,8 +84,8 @@ HelpResult show_help_section(std::istream& in, char identifier, bool usemenu, Co
 
 bool get_help(Program& program, char identifier) {
     const std::string& name = program.settings.help_file_name;
-    std::ifstream file(name, std::ios::binary);
-    if (!file.is_open()) {
+    std::ifstream file;
+    if (!open_text_input(name, file)) {
         program.console.error("Cannot open help file [%s]", name.c_str());
         return false;
     }

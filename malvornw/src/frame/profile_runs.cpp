@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "frame/align_runs.h"
+#include "frame/file_dialogues.h"
 #include "frame/run_common.h"
 #include "input/readseqs.h"
 #include "input/structure_masks.h"
@@ -47,12 +48,6 @@ const char* type_name(const Settings& s) {
     return s.dnaflag ? "DNA" : "PROTEIN";
 }
 
-void report_sequence(Program& program, int i) {
-    const SequenceStore& store = program.store;
-    program.console.info("Sequence %d: %-*s   %6.d %s", i, store.max_names,
-                         store.names[sz(i)].c_str(), store.seqlen_array[sz(i)],
-                         program.settings.dnaflag ? "bp" : "aa");
-}
 
 // The length of a profile's first sequence, which its masks cover.
 int first_length(const SequenceStore& store, int first_seq) {
@@ -231,7 +226,7 @@ bool open_profile_output(Program& program, const std::string& path) {
     if (!open_alignment_output(program, path)) return false;
     const OutputState& o = program.output;
     const SequenceStore& store = program.store;
-    const std::pair<const FilePtr*, const std::string*> outputs[] = {
+    const std::pair<const OutputFile*, const std::string*> outputs[] = {
         {&o.malvorn_outfile, &o.malvorn_outname},
         {&o.gcg_outfile, &o.gcg_outname},
         {&o.nbrf_outfile, &o.nbrf_outname},
@@ -268,7 +263,7 @@ int seq_input(Program& program, bool append) {
             "NBRF/PIR, EMBL/SwissProt, Pearson (Fasta), GDE, Malvorn, GCG/MSF, RSF.\n\n\n");
     }
     const int old_nseqs = store.nseqs;
-    const int count = readseqs(program, append ? old_nseqs + 1 : 1);
+    const int count = read_sequence_file(program, append ? old_nseqs + 1 : 1);
     if (count < 0) return count;
     if (count == 0) {
         console.error("No sequences in file!  Bad format?");
@@ -280,7 +275,7 @@ int seq_input(Program& program, bool append) {
     console.info("Sequences assumed to be %s", type_name(s));
     if (s.usemenu) {
         console.print("\n\n");
-        for (int i = 1; i <= store.nseqs; ++i) report_sequence(program, i);
+        report_sequences(store, s.dnaflag, console, 1, store.nseqs);
     }
     load_working_settings(s);
     store.empty = false;
@@ -300,7 +295,7 @@ int profile_input(Program& program) {
 
     int count = 0;
     if (store.profile_no == 2) {
-        count = readseqs(program, store.profile1_nseqs + 1);
+        count = read_sequence_file(program, store.profile1_nseqs + 1);
         if (count == 0) console.error("No sequences in file!  Bad format?");
         if (count > 0) {
             take_over_structure(program, 2, store.profile1_nseqs + 1);
@@ -314,7 +309,7 @@ int profile_input(Program& program) {
             store.profile2_name = store.seqname;
         }
     } else {
-        count = readseqs(program, 1);
+        count = read_sequence_file(program, 1);
         if (count == 0) console.error("No sequences in file!  Bad format?");
         if (count > 0) {
             store.profile1_nseqs = store.nseqs = count;
@@ -334,7 +329,7 @@ int profile_input(Program& program) {
     console.info("Sequences assumed to be %s", type_name(s));
     if (s.usemenu) console.print("\n\n");
     const int first = store.profile2_empty ? 1 : store.profile1_nseqs + 1;
-    for (int i = first; i <= store.nseqs; ++i) report_sequence(program, i);
+    report_sequences(store, s.dnaflag, console, first, store.nseqs);
     load_working_settings(s);
     return store.nseqs;
 }

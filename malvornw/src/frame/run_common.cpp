@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "frame/file_dialogues.h"
 #include "matrices/matrix_choice.h"
 #include "output/alignment_output.h"
 #include "pairwise/fast_pairwise.h"
@@ -35,7 +36,7 @@ void pairwise_step(Program& program, int istart, int iend, int jstart, int jend)
 
 FilePtr open_guide_tree_file(Program& program, std::string& tree_name, const std::string& base,
                              const char* prompt) {
-    if (!tree_name.empty()) return open_explicit_file(program, tree_name);
+    if (!tree_name.empty()) return open_explicit_file(program.console, tree_name);
     return open_output_file(program, prompt, base, tree_name, "dnd");
 }
 

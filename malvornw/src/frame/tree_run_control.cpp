@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "frame/file_dialogues.h"
 #include "output/alignment_output.h"
 #include "state/text_utils.h"
 #include "state/worker_count.h"
@@ -21,7 +22,7 @@ namespace {
 bool open_tree_output(Program& program, bool selected, std::string& name, const char* prompt,
                       const char* extension, TreeOutput& output) {
     if (!selected) return true;
-    output.file = !name.empty() ? open_explicit_file(program, name)
+    output.file = !name.empty() ? open_explicit_file(program.console, name)
                                 : open_output_file(program, prompt, get_path(program.store.seqname),
                                                    name, extension);
     output.name = name;

@@ -22,23 +22,43 @@ bool next_line(LineReader& fin, std::string& line) {
     return false;
 }
 
-// Reads until the current line satisfies `starts`; false at the end of the file.
+// Reads until the current line satisfies `starts`; false at the end of the file. Only the
+// start of a line counts: the later parts of a line longer than a read never begin an entry.
 template <typename Test> bool advance_to(LineReader& fin, std::string& line, Test starts) {
-    while (!starts(line))
+    while (!(fin.at_line_start() && starts(line)))
         if (!next_line(fin, line)) return false;
     return true;
 }
 
+// Reads the next line of a header (a title, a mark line) and passes over what a read could
+// not hold, so that the rest of a long header line is never taken as residues.
+bool next_header_line(LineReader& fin, std::string& line) {
+    const bool got = next_line(fin, line);
+    fin.skip_rest();
+    return got;
+}
+
 // Appends the residues of `text` (up to its line feed or a NUL byte, or `stop` when given)
 // through the residue table. Returns true when `stop` was met.
-bool take_residues(std::string_view text, const Chartab& chartab, std::string& residues,
+bool take_residues(std::string_view text, const Chartab& table, std::string& residues,
                    char stop = '\n') {
     for (char c : text) {
         if (c == '\n' || c == '\0') return false;
         if (c == stop) return true;
-        if (char r = chartab_lookup(chartab, c)) residues.push_back(r);
+        if (char r = chartab_lookup(table, c)) residues.push_back(r);
     }
     return false;
+}
+
+// The name on a '>' header line: blanks skipped from index `from`, then cut_name; the rest of
+// a header longer than one read is passed over.
+std::string header_name(LineReader& fin, std::string_view line, std::size_t from,
+                        bool cut_at_blank) {
+    std::size_t i = std::min(from, line.size());
+    while (i < line.size() && line[i] == ' ') ++i;
+    std::string name = cut_name(line.substr(i), cut_at_blank);
+    fin.skip_rest();
+    return name;
 }
 
 bool ends_with_two_dots(std::string_view line) {
@@ -47,54 +67,50 @@ bool ends_with_two_dots(std::string_view line) {
     return b.size() >= 2 && b.substr(b.size() - 2) == "..";
 }
 
-std::optional<SeqEntry> get_embl(LineReader& fin, std::string& line, const Chartab& chartab) {
+std::optional<SeqEntry> get_embl(LineReader& fin, std::string& line, const Chartab& table) {
     if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, "ID"); }))
         return std::nullopt;
     SeqEntry e;
     e.name = name_after_column5(line);
+    fin.skip_rest();
     if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, "SQ"); }))
         return std::nullopt;
+    fin.skip_rest();
     while (next_line(fin, line)) {
-        if (blankline(line) && !e.residues.empty()) break;
-        if (ends_with_two_dots(line)) continue;
-        if (take_residues(line, chartab, e.residues, '/')) break;
+        if (fin.at_line_start() && blankline(line) && !e.residues.empty()) break;
+        if (!fin.continues() && ends_with_two_dots(line)) continue;
+        if (take_residues(line, table, e.residues, '/')) break;
     }
     return e;
 }
 
-std::optional<SeqEntry> get_pir(LineReader& fin, std::string& line, const Chartab& chartab) {
+std::optional<SeqEntry> get_pir(LineReader& fin, std::string& line, const Chartab& table) {
     if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, ">"); }))
         return std::nullopt;
     SeqEntry e;
-    std::string_view rest(line);
-    std::size_t i = std::min<std::size_t>(4, rest.size());
-    while (i < rest.size() && rest[i] == ' ') ++i;
-    e.name = cut_name(rest.substr(i), false);
-    if (next_line(fin, line)) {
+    e.name = header_name(fin, line, 4, false);
+    if (next_header_line(fin, line)) {
         std::string_view t(line);
         t = t.substr(0, max_title_length);
         if (!t.empty() && t.back() == '\n') t.remove_suffix(1);
         e.title = std::string(t);
     }
     while (next_line(fin, line))
-        if (take_residues(line, chartab, e.residues, '*')) break;
+        if (take_residues(line, table, e.residues, '*')) break;
     return e;
 }
 
-std::optional<SeqEntry> get_pearson(LineReader& fin, std::string& line, const Chartab& chartab) {
+std::optional<SeqEntry> get_pearson(LineReader& fin, std::string& line, const Chartab& table) {
     if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, ">"); }))
         return std::nullopt;
     SeqEntry e;
-    std::string_view rest(line);
-    std::size_t i = 1;
-    while (i < rest.size() && rest[i] == ' ') ++i;
-    e.name = cut_name(rest.substr(i), true);
+    e.name = header_name(fin, line, 1, true);
     while (next_line(fin, line))
-        if (take_residues(line, chartab, e.residues, '>')) break; // the line stays current
+        if (take_residues(line, table, e.residues, '>')) break; // the line stays current
     return e;
 }
 
-std::optional<SeqEntry> get_gde(LineReader& fin, std::string& line, const Chartab& chartab,
+std::optional<SeqEntry> get_gde(LineReader& fin, std::string& line, const Chartab& table,
                                 bool dnaflag) {
     const char* mark = dnaflag ? "#" : "%";
     if (!advance_to(fin, line, [mark](const std::string& l) { return linetype(l, mark); }))
@@ -109,22 +125,27 @@ std::optional<SeqEntry> get_gde(LineReader& fin, std::string& line, const Charta
         name.push_back(c);
     }
     e.name = cut_name(name, false);
+    fin.skip_rest();
     while (next_line(fin, line)) {
-        if (linetype(line, "%") || linetype(line, "#") || linetype(line, "\"")) break;
-        take_residues(line, chartab, e.residues);
+        if (fin.at_line_start() &&
+            (linetype(line, "%") || linetype(line, "#") || linetype(line, "\"")))
+            break;
+        take_residues(line, table, e.residues);
     }
     return e;
 }
 
-std::optional<SeqEntry> get_rsf(LineReader& fin, std::string& line, const Chartab& chartab) {
+std::optional<SeqEntry> get_rsf(LineReader& fin, std::string& line, const Chartab& table) {
     if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, "{"); }))
         return std::nullopt;
     if (!advance_to(fin, line, [](const std::string& l) { return keyword(l, "name"); }))
         return std::nullopt;
     SeqEntry e;
     e.name = name_after_column5(line);
+    fin.skip_rest();
     if (!advance_to(fin, line, [](const std::string& l) { return keyword(l, "sequence"); }))
         return std::nullopt;
+    fin.skip_rest();
     while (next_line(fin, line)) {
         bool closed = false;
         for (char c : line) {
@@ -137,7 +158,7 @@ std::optional<SeqEntry> get_rsf(LineReader& fin, std::string& line, const Charta
                 e.residues.push_back('-');
                 continue;
             }
-            if (char r = chartab_lookup(chartab, c)) e.residues.push_back(r);
+            if (char r = chartab_lookup(table, c)) e.residues.push_back(r);
         }
         if (closed) break;
     }
@@ -170,19 +191,19 @@ std::string name_after_column5(std::string_view line) {
 // Line-keeping reader (EMBL/Swiss-Prot, PIR, Pearson, GDE, RSF)
 // ---------------------------------------------------------------------------------------------
 
-std::optional<SeqEntry> get_seq(LineReader& fin, std::string& line, const Chartab& chartab,
+std::optional<SeqEntry> get_seq(LineReader& fin, std::string& line, const Chartab& table,
                                 int format, bool dnaflag) {
     switch (format) {
     case format_embl_swiss:
-        return get_embl(fin, line, chartab);
+        return get_embl(fin, line, table);
     case format_pir:
-        return get_pir(fin, line, chartab);
+        return get_pir(fin, line, table);
     case format_pearson:
-        return get_pearson(fin, line, chartab);
+        return get_pearson(fin, line, table);
     case format_gde:
-        return get_gde(fin, line, chartab, dnaflag);
+        return get_gde(fin, line, table, dnaflag);
     case format_rsf:
-        return get_rsf(fin, line, chartab);
+        return get_rsf(fin, line, table);
     default:
         return std::nullopt;
     }
@@ -192,18 +213,19 @@ std::optional<SeqEntry> get_seq(LineReader& fin, std::string& line, const Charta
 // Block readers (Malvorn, GCG/MSF)
 // ---------------------------------------------------------------------------------------------
 
-std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& chartab, int seqno) {
+std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& table, int seqno) {
     fin.rewind();
-    if (fin.next_view() == nullptr) return std::nullopt; // the header
+    std::string joined;
+    if (fin.next_whole_view(joined) == nullptr) return std::nullopt; // the header
     auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     static const std::string no_line;
     std::optional<SeqEntry> e;
-    while (const std::string* first = fin.next_view()) {
+    while (const std::string* first = fin.next_whole_view(joined)) {
         if (malvorn_blankline(*first)) continue;
         // The wanted line of this block; the end of the file leaves an empty one.
         const std::string* wanted = first;
         for (int i = 1; i < seqno; ++i) {
-            wanted = fin.next_view();
+            wanted = fin.next_whole_view(joined);
             if (wanted == nullptr) {
                 wanted = &no_line;
                 break;
@@ -221,10 +243,10 @@ std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& chartab,
         for (; p < l.size(); ++p) {
             const char c = l[p];
             if (is_space(c) || c == '\0') break;
-            if (char r = chartab_lookup(chartab, c)) e->residues.push_back(r);
+            if (char r = chartab_lookup(table, c)) e->residues.push_back(r);
         }
         bool ended = true;
-        while (const std::string* line = fin.next_view()) {
+        while (const std::string* line = fin.next_whole_view(joined)) {
             if (malvorn_blankline(*line)) {
                 ended = false;
                 break;
@@ -235,20 +257,21 @@ std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& chartab,
     return e;
 }
 
-std::optional<SeqEntry> get_msf_seq(LineReader& fin, const Chartab& chartab, int seqno) {
+std::optional<SeqEntry> get_msf_seq(LineReader& fin, const Chartab& table, int seqno) {
     fin.rewind();
+    std::string joined;
     for (;;) {
-        const std::string* line = fin.next_view();
+        const std::string* line = fin.next_whole_view(joined);
         if (line == nullptr) return std::nullopt;
         if (linetype(*line, "//")) break;
     }
     static const std::string no_line;
     SeqEntry e;
-    while (const std::string* first = fin.next_view()) {
+    while (const std::string* first = fin.next_whole_view(joined)) {
         if (blankline(*first)) continue;
         const std::string* wanted = first;
         for (int i = 1; i < seqno; ++i) {
-            wanted = fin.next_view();
+            wanted = fin.next_whole_view(joined);
             if (wanted == nullptr) {
                 wanted = &no_line;
                 break;
@@ -265,10 +288,10 @@ std::optional<SeqEntry> get_msf_seq(LineReader& fin, const Chartab& chartab, int
             if (c == '\n' || c == '\0') break;
             if (c == '.' || c == '~') c = '-';
             if (c == '*') c = 'X';
-            if (char r = chartab_lookup(chartab, c)) e.residues.push_back(r);
+            if (char r = chartab_lookup(table, c)) e.residues.push_back(r);
         }
         bool ended = true;
-        while (const std::string* line = fin.next_view()) {
+        while (const std::string* line = fin.next_whole_view(joined)) {
             if (blankline(*line)) {
                 ended = false;
                 break;

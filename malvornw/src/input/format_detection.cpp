@@ -35,12 +35,24 @@ bool is_letter_digit_or_punct(char c) {
 }
 
 // Counting step of check_infile for the formats whose count is the number of lines that begin
-// with a mark.
+// with a mark (the later parts of a line longer than a read are not line starts).
 int count_marked_lines(LineReader& fin, std::string_view mark, int count) {
     std::string line;
     while (fin.next(line))
-        if (linetype(line, mark)) ++count;
+        if (fin.at_line_start() && linetype(line, mark)) ++count;
     return count;
+}
+
+// The lines of a block from the current position: every line adds 1 until a separator line
+// (`separator`), at which the count is returned; 0 when the file ends first.
+template <typename Separator>
+int count_block_lines(LineReader& fin, int count, Separator separator) {
+    std::string line;
+    while (fin.next_whole(line)) {
+        if (separator(line)) return count;
+        ++count;
+    }
+    return 0; // the file ended inside the first block
 }
 
 } // namespace
@@ -58,7 +70,7 @@ bool malvorn_blankline(std::string_view line) {
 // Counting
 // ---------------------------------------------------------------------------------------------
 
-int count_pir_seqs(LineReader& fin, Console& console) {
+int count_pir_seqs(LineReader& fin, Reporter& reporter) {
     std::string line;
     bool seq_ok = false;
     bool at_header = false;
@@ -70,7 +82,7 @@ int count_pir_seqs(LineReader& fin, Console& console) {
         if (contains_before_line_feed(line, '*')) seq_ok = true;
     }
     if (!seq_ok) {
-        console.error("PIR format sequence end marker '*'\nmissing for one or more sequences.");
+        reporter.error("PIR format sequence end marker '*'\nmissing for one or more sequences.");
         return 0;
     }
     int nseqs = 1;
@@ -79,7 +91,7 @@ int count_pir_seqs(LineReader& fin, Console& console) {
         at_header = false;
         while (fin.next(line)) {
             if (linetype(line, ">")) {
-                console.error(
+                reporter.error(
                     "PIR format sequence end marker '*' missing for one or more sequences.");
                 return 0;
             }
@@ -102,25 +114,20 @@ int count_pir_seqs(LineReader& fin, Console& console) {
 int count_malvorn_seqs(LineReader& fin) {
     std::string line;
     bool got = false;
-    while (fin.next(line)) {
+    while (fin.next_whole(line)) {
         if (!malvorn_blankline(line)) {
             got = true;
             break;
         }
     }
     if (!got) return 0;
-    int nseqs = 1;
-    while (fin.next(line)) {
-        if (malvorn_blankline(line)) return nseqs;
-        ++nseqs;
-    }
-    return 0; // the file ended inside the first block
+    return count_block_lines(fin, 1, malvorn_blankline);
 }
 
 int count_msf_seqs(LineReader& fin) {
     std::string line;
     bool found = false;
-    while (fin.next(line)) {
+    while (fin.next_whole(line)) {
         if (linetype(line, "//")) {
             found = true;
             break;
@@ -128,19 +135,14 @@ int count_msf_seqs(LineReader& fin) {
     }
     if (!found) return 0;
     bool got = false;
-    while (fin.next(line)) {
+    while (fin.next_whole(line)) {
         if (!blankline(line)) {
             got = true;
             break;
         }
     }
     if (!got) return 0;
-    int nseqs = 1;
-    while (fin.next(line)) {
-        if (blankline(line)) return nseqs;
-        ++nseqs;
-    }
-    return 0; // the file ended inside the first block
+    return count_block_lines(fin, 1, [](std::string_view l) { return blankline(l); });
 }
 
 int count_rsf_seqs(LineReader& fin) {
@@ -161,7 +163,7 @@ int count_rsf_seqs(LineReader& fin) {
 // Detection
 // ---------------------------------------------------------------------------------------------
 
-int check_infile(LineReader& fin, Settings& settings, Console& console) {
+int check_infile(LineReader& fin, Settings& settings, Reporter& reporter) {
     fin.rewind();
     int nseqs = 0;
     settings.seqFormat = format_unknown;
@@ -223,25 +225,30 @@ int check_infile(LineReader& fin, Settings& settings, Console& console) {
         return 0;
     }
 
-    // The line after the first is passed over (for PIR it is the first entry's title).
-    if (fin.next(line)) {
+    // The line after the first is passed over (for PIR it is the first entry's title), unless
+    // it already belongs to the entries: an entry mark right there (the first entry has no
+    // residues) or the first line of the first Malvorn block. Passing over those would lose a
+    // sequence without a word.
+    fin.skip_rest();
+    if (fin.next_whole(line)) {
         switch (settings.seqFormat) {
         case format_embl_swiss:
-            nseqs = count_marked_lines(fin, "ID", nseqs);
+            nseqs = count_marked_lines(fin, "ID", nseqs + (linetype(line, "ID") ? 1 : 0));
             break;
         case format_pearson:
-            nseqs = count_marked_lines(fin, ">", nseqs);
+            nseqs = count_marked_lines(fin, ">", nseqs + (linetype(line, ">") ? 1 : 0));
             break;
         case format_gde: {
             const char* mark = settings.dnaflag ? "#" : "%";
-            nseqs = count_marked_lines(fin, mark, nseqs);
+            nseqs = count_marked_lines(fin, mark, nseqs + (linetype(line, mark) ? 1 : 0));
             break;
         }
         case format_pir:
-            nseqs = count_pir_seqs(fin, console);
+            nseqs = count_pir_seqs(fin, reporter);
             break;
         case format_malvorn:
-            nseqs = count_malvorn_seqs(fin);
+            nseqs = malvorn_blankline(line) ? count_malvorn_seqs(fin)
+                                            : count_block_lines(fin, 1, malvorn_blankline);
             break;
         case format_msf:
             nseqs = count_msf_seqs(fin);

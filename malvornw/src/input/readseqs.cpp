@@ -1,6 +1,6 @@
 // Reading a sequence file into the store: format detection, the seven readers, encoding.
 //
-// Contents: readseqs, read_sequence_stream.
+// Contents: readseqs, read_sequence_stream, report_sequences.
 #include "input/readseqs.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "input/residue_encoding.h"
 #include "input/sequence_formats.h"
 #include "input/structure_masks.h"
+#include "state/file_handle.h"
 
 namespace malvorn {
 
@@ -27,26 +28,27 @@ std::size_t slot(int i) {
 }
 
 // Reads the structure or gap-penalty mask of a profile file (formats that carry one).
-void read_masks(Program& program, LineReader& fin) {
-    ProfileMasks& m = program.masks;
-    const int len = program.store.max_aln_length;
+void read_masks(const SequenceInput& input, LineReader& fin) {
+    ProfileMasks& m = input.masks;
+    const int len = input.store.max_aln_length;
     fin.rewind();
     m.struct_penalties = struct_none;
     m.gap_penalty_mask.assign(slot(len) + 1, '\0');
     m.sec_struct_mask.assign(slot(len) + 1, '\0');
     m.ss_name.clear();
-    switch (program.settings.seqFormat) {
+    const MaskInput mask_input{m, input.settings, input.reporter};
+    switch (input.settings.seqFormat) {
     case format_malvorn:
-        get_malvorn_ss(fin, program, len);
+        get_malvorn_ss(fin, mask_input, len);
         break;
     case format_gde:
-        get_gde_ss(fin, program, len);
+        get_gde_ss(fin, mask_input, len);
         break;
     case format_embl_swiss:
-        get_embl_ss(fin, program, len);
+        get_embl_ss(fin, mask_input, len);
         break;
     case format_rsf:
-        get_rsf_ss(fin, program, len);
+        get_rsf_ss(fin, mask_input, len);
         break;
     default:
         break;
@@ -55,35 +57,43 @@ void read_masks(Program& program, LineReader& fin) {
 
 } // namespace
 
-int readseqs(Program& program, int first_seq) {
-    SequenceStore& store = program.store;
-    std::string name =
-        program.settings.usemenu
-            ? program.console.getstr("Enter the name of the sequence file", file_name_max)
-            : store.seqname;
-    if (name.empty()) return -1;
-    std::ifstream file(name, std::ios::in | std::ios::binary);
-    if (!file) {
-        program.console.error("Could not open sequence file %s", name.c_str());
+int readseqs(const SequenceInput& input, const std::string& file_name, int first_seq) {
+    if (file_name.empty()) return -1;
+    std::ifstream file;
+    if (!open_text_input(file_name, file)) {
+        input.reporter.error("Could not open sequence file %s", file_name.c_str());
         return -1;
     }
-    store.seqname = name;
-    return read_sequence_stream(program, file, first_seq);
+    input.store.seqname = file_name;
+    return read_sequence_stream(input, file, file_name, first_seq);
 }
 
-int read_sequence_stream(Program& program, std::istream& in, int first_seq) {
-    SequenceStore& store = program.store;
-    Settings& settings = program.settings;
+int read_sequence_stream(const SequenceInput& input, std::istream& in, const std::string& file_name,
+                         int first_seq) {
+    SequenceStore& store = input.store;
+    Settings& settings = input.settings;
+    Reporter& reporter = input.reporter;
     LineReader fin(in);
+    // A NUL byte would end the text of its line in every reader; such a file is refused
+    // rather than read with residues missing.
+    const int nul_line = fin.first_nul_line();
+    if (fin.failed()) {
+        reporter.error("Could not read sequence file %s", file_name.c_str());
+        return -1;
+    }
+    if (nul_line > 0) {
+        reporter.error("Sequence file %s holds a NUL byte on line %d: it is not a text file",
+                       file_name.c_str(), nul_line);
+        return -1;
+    }
     // The current line of the line-keeping readers: one entry may end on the line that starts
     // the next.
     std::string seq_line;
 
-    const int count = check_infile(fin, settings, program.console);
-    program.console.info("Sequence format is %s",
-                         std::string(formatNames[slot(settings.seqFormat)]).c_str());
+    const int count = check_infile(fin, settings, reporter);
+    reporter.info("Sequence format is %s",
+                  std::string(formatNames[slot(settings.seqFormat)]).c_str());
     if (count == 0) return 0;
-
     store.max_aln_length = 0;
     if (first_seq == 1) {
         store.max_names = 0;
@@ -132,18 +142,26 @@ int read_sequence_stream(Program& program, std::istream& in, int first_seq) {
         for (int j = i + 1; j <= last; ++j)
             if (store.names[slot(i)].compare(0, max_name_length, store.names[slot(j)], 0,
                                              max_name_length) == 0) {
-                program.console.error(
+                reporter.error(
                     "Multiple sequences found with same name, %s (first %d chars are significant)",
                     store.names[slot(i)].c_str(), static_cast<int>(max_name_length));
                 return -1;
             }
 
-    if (store.profile_no > 0) read_masks(program, fin);
+    if (store.profile_no > 0) read_masks(input, fin);
 
     for (int i = first_seq; i <= last; ++i)
         store.max_names = std::max(store.max_names, length_of(store.names[slot(i)]));
     store.max_names = std::max(store.max_names, 10);
     return nread;
+}
+
+void report_sequences(const SequenceStore& store, bool dnaflag, Reporter& reporter, int first,
+                      int last) {
+    for (int i = first; i <= last && slot(i) < store.names.size(); ++i)
+        reporter.info("Sequence %d: %-*s   %6.d %s", i, store.max_names,
+                      store.names[slot(i)].c_str(), store.seqlen_array[slot(i)],
+                      dnaflag ? "bp" : "aa");
 }
 
 } // namespace malvorn

@@ -36,10 +36,10 @@ std::size_t ulen(int len) {
 }
 
 // Asks whether to use a string found in the file; without `interactive` the answer is yes.
-bool accept_string(Program& program, const char* title, const std::string& name) {
-    if (!program.settings.interactive) return true;
+bool accept_string(const MaskInput& input, const char* title, const std::string& name) {
+    if (!input.settings.interactive) return true;
     std::string question = std::string(title) + name;
-    return program.console.prompt_for_yes_no(question, use_question) != 'n';
+    return input.reporter.prompt_for_yes_no(question, use_question) != 'n';
 }
 
 // Starts a structure string: struct_penalties 1, the structure all '.' over len columns.
@@ -222,13 +222,13 @@ void get_swiss_mask(std::string& gap_penalty_mask, std::string_view text, int le
 // Readers
 // ---------------------------------------------------------------------------------------------
 
-void get_malvorn_ss(LineReader& fin, Program& program, int len) {
-    ProfileMasks& m = program.masks;
+void get_malvorn_ss(LineReader& fin, const MaskInput& input, int len) {
+    ProfileMasks& m = input.masks;
     fin.rewind();
     std::string line;
-    if (!fin.next(line) || !fin.next(line)) return; // the header and the line after it
+    if (!fin.next_whole(line) || !fin.next_whole(line)) return; // the header and the line after it
     do {
-        if (!fin.next(line)) return;
+        if (!fin.next_whole(line)) return;
     } while (blankline(line));
 
     // The string lines of the first block.
@@ -243,7 +243,7 @@ void get_malvorn_ss(LineReader& fin, Program& program, int len) {
             auto w = words(std::string_view(line).substr(std::min<std::size_t>(4, line.size())), 2);
             std::string name = cut_name(w.empty() ? std::string() : w[0], false);
             const std::string part = w.size() > 1 ? w[1] : std::string();
-            if (accept_string(program, ss ? ss_title : mask_title, name)) {
+            if (accept_string(input, ss ? ss_title : mask_title, name)) {
                 if (ss) {
                     start_structure(m, len, name);
                     if (m.gap_penalty_mask.size() < ulen(len)) m.gap_penalty_mask.resize(ulen(len));
@@ -258,7 +258,7 @@ void get_malvorn_ss(LineReader& fin, Program& program, int len) {
                 break;
             }
         }
-        if (!fin.next(line)) return;
+        if (!fin.next_whole(line)) return;
     }
     if (k < 0) return;
 
@@ -267,13 +267,13 @@ void get_malvorn_ss(LineReader& fin, Program& program, int len) {
     for (;;) {
         // Pass over the rest of this block: "!" lines, sequence lines, then blank lines.
         do {
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
         } while (linetype(line, "!"));
         while (!line.empty() && !is_space(line[0])) {
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
         }
         while (blankline(line)) {
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
         }
         // The next block: k "!" lines, then this string's line.
         bool good = true;
@@ -282,11 +282,11 @@ void get_malvorn_ss(LineReader& fin, Program& program, int len) {
                 good = false;
                 break;
             }
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
         }
         if (!good || !linetype(line, code)) {
-            program.console.error(structure ? "bad secondary structure format"
-                                            : "bad gap penalty mask format");
+            input.reporter.error(structure ? "bad secondary structure format"
+                                           : "bad gap penalty mask format");
             m.struct_penalties = struct_none;
             return;
         }
@@ -295,13 +295,13 @@ void get_malvorn_ss(LineReader& fin, Program& program, int len) {
     }
 }
 
-void get_embl_ss(LineReader& fin, Program& program, int len) {
-    ProfileMasks& m = program.masks;
+void get_embl_ss(LineReader& fin, const MaskInput& input, int len) {
+    ProfileMasks& m = input.masks;
     fin.rewind();
     std::string line;
     for (;;) {
         while (!linetype(line, "ID"))
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
         const std::string name = name_after_column5(line);
         bool accepted = false;
         bool have_line = false; // the line that ended a run waits to be looked at for "SQ"
@@ -310,7 +310,7 @@ void get_embl_ss(LineReader& fin, Program& program, int len) {
                 have_line = false;
                 if (linetype(line, "SQ")) break;
             }
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
             if (linetype(line, "SQ")) break;
             const bool ft = linetype(line, "FT");
             const bool gm = linetype(line, "GM");
@@ -320,22 +320,22 @@ void get_embl_ss(LineReader& fin, Program& program, int len) {
                 kind = w.empty() ? std::string() : w[0];
             }
             if (ft && (kind == "HELIX" || kind == "STRAND")) {
-                const bool use = accept_string(program, ss_title, name);
+                const bool use = accept_string(input, ss_title, name);
                 if (use) start_structure(m, len, name);
                 do {
                     if (use)
                         get_swiss_feature(m.sec_struct_mask, std::string_view(line).substr(2), len);
-                    if (!fin.next(line)) return;
+                    if (!fin.next_whole(line)) return;
                 } while (linetype(line, "FT"));
                 accepted = use;
                 have_line = true;
             } else if (gm) {
-                const bool use = accept_string(program, mask_title, name);
+                const bool use = accept_string(input, mask_title, name);
                 if (use) start_mask(m, len, name);
                 do {
                     if (use)
                         get_swiss_mask(m.gap_penalty_mask, std::string_view(line).substr(2), len);
-                    if (!fin.next(line)) return;
+                    if (!fin.next_whole(line)) return;
                 } while (linetype(line, "GM"));
                 accepted = use;
                 have_line = true;
@@ -344,47 +344,47 @@ void get_embl_ss(LineReader& fin, Program& program, int len) {
     }
 }
 
-void get_rsf_ss(LineReader& fin, Program& program, int len) {
-    ProfileMasks& m = program.masks;
+void get_rsf_ss(LineReader& fin, const MaskInput& input, int len) {
+    ProfileMasks& m = input.masks;
     fin.rewind();
     std::string line;
     for (;;) {
-        if (!fin.next(line)) return;
+        if (!fin.next_whole(line)) return;
         auto lf = line.find('\n');
         std::string_view b = std::string_view(line).substr(0, lf);
         if (b.size() >= 2 && b.substr(b.size() - 2) == "..") break;
     }
     for (;;) {
         while (!linetype(line, "{"))
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
         while (!keyword(line, "name"))
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
         const std::string name = name_after_column5(line);
         while (!keyword(line, "sequence")) {
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
             if (!keyword(line, "feature")) continue;
-            const bool use = accept_string(program, ss_title, name);
+            const bool use = accept_string(input, ss_title, name);
             if (use) start_structure(m, len, name);
             do {
                 if (use && keyword(line, "feature"))
                     get_rsf_feature(
                         m.sec_struct_mask,
                         std::string_view(line).substr(std::min<std::size_t>(7, line.size())), len);
-                if (!fin.next(line)) return;
+                if (!fin.next_whole(line)) return;
             } while (!keyword(line, "sequence"));
         }
     }
 }
 
-void get_gde_ss(LineReader& fin, Program& program, int len) {
-    ProfileMasks& m = program.masks;
+void get_gde_ss(LineReader& fin, const MaskInput& input, int len) {
+    ProfileMasks& m = input.masks;
     fin.rewind();
     std::string line;
     bool have_line = false; // a line that ended a string is looked at again
     for (;;) {
         if (!have_line || !linetype(line, "\"")) {
             do {
-                if (!fin.next(line)) return;
+                if (!fin.next_whole(line)) return;
             } while (!linetype(line, "\""));
         }
         have_line = false;
@@ -398,7 +398,7 @@ void get_gde_ss(LineReader& fin, Program& program, int len) {
             name.push_back(c);
         }
         name = cut_name(name, false);
-        if (!accept_string(program, ss ? ss_title : mask_title, name)) continue;
+        if (!accept_string(input, ss ? ss_title : mask_title, name)) continue;
         if (ss)
             start_structure(m, len, name);
         else
@@ -406,7 +406,7 @@ void get_gde_ss(LineReader& fin, Program& program, int len) {
         std::string& dest = ss ? m.sec_struct_mask : m.gap_penalty_mask;
         std::size_t stored = 0;
         while (stored < ulen(len)) {
-            if (!fin.next(line)) return;
+            if (!fin.next_whole(line)) return;
             if (linetype(line, "%") || linetype(line, "#") || linetype(line, "\"")) break;
             for (char c : line) {
                 if (c == '\n' || c == '\0' || stored >= ulen(len)) break;

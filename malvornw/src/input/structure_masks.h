@@ -4,7 +4,7 @@
 // get_rsf_feature, get_swiss_mask, calc_gap_penalty_mask, print_sec_struct_mask.
 //
 // Index base: masks are indexed from 0, one character per alignment column; `len` is the
-// number of columns a reader may fill. The readers fill program.masks (struct_penalties,
+// number of columns a reader may fill. The readers fill the masks (struct_penalties,
 // sec_struct_mask, gap_penalty_mask, ss_name); readseqs has sized both masks to len + 1
 // characters before it calls them.
 #pragma once
@@ -12,28 +12,39 @@
 #include <string>
 #include <string_view>
 
-#include "frame/program.h"
 #include "input/line_reader.h"
+#include "state/profile_masks.h"
+#include "state/reporter.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
 
 namespace malvorn {
+
+// What the mask readers fill, the setting they read (interactive) and where they report and
+// ask.
+struct MaskInput {
+    ProfileMasks& masks;
+    const Settings& settings;
+    Reporter& reporter;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Readers (each rewinds the file; the end of the file ends them silently, keeping what was
 // accepted). With settings.interactive each string found is offered through
-// prompt_for_yes_no; otherwise every one is accepted.
+// prompt_for_yes_no; otherwise every one is accepted. Lines are taken whole, however long.
 // ---------------------------------------------------------------------------------------------
 
 // "!SS_" / "!GM_" lines of a Malvorn alignment file; the first accepted string is used. A later
 // block without the string line reports "bad secondary structure format" or "bad gap penalty
 // mask format" and leaves struct_penalties 0.
-void get_malvorn_ss(LineReader& fin, Program& program, int len);
+void get_malvorn_ss(LineReader& fin, const MaskInput& input, int len);
 // "FT" HELIX/STRAND features and "GM" lines of EMBL/Swiss-Prot entries; the last accepted
 // entry determines the result.
-void get_embl_ss(LineReader& fin, Program& program, int len);
+void get_embl_ss(LineReader& fin, const MaskInput& input, int len);
 // "feature" lines of RSF entries; the last accepted entry determines the result.
-void get_rsf_ss(LineReader& fin, Program& program, int len);
+void get_rsf_ss(LineReader& fin, const MaskInput& input, int len);
 // "SS_" / "GM_" text entries of a GDE file; the first accepted one is used.
-void get_gde_ss(LineReader& fin, Program& program, int len);
+void get_gde_ss(LineReader& fin, const MaskInput& input, int len);
 
 // ---------------------------------------------------------------------------------------------
 // Feature and mask lines (lines that do not parse, other kinds, values outside 1..9 and

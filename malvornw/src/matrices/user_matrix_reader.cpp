@@ -12,6 +12,8 @@
 #include <fstream>
 #include <memory>
 
+#include "state/file_handle.h"
+#include "state/line_input.h"
 #include "state/residue_codes.h"
 #include "state/text_utils.h"
 
@@ -48,14 +50,7 @@ bool is_digit(char c) {
 // Reads the next part of a line: up to and including its line feed, or matrix_line_max
 // characters, whichever comes first. False at the end of the input with nothing read.
 bool read_part(std::istream& in, std::string& line) {
-    line.clear();
-    while (line.size() < matrix_line_max) {
-        const int c = in.get();
-        if (c == std::char_traits<char>::eof()) break;
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') break;
-    }
-    return !line.empty();
+    return read_line_part(in, line, matrix_line_max);
 }
 
 // Reads line parts until one that is not a comment line; false when the input ends first.
@@ -126,8 +121,8 @@ std::string scan_word(const std::string& text, std::size_t& pos) {
 // Single matrix
 // ---------------------------------------------------------------------------------------------
 
-int wrong_format(const std::string& name, Console& console) {
-    console.error("wrong format in matrix %s", name.c_str());
+int wrong_format(const std::string& name, Reporter& reporter) {
+    reporter.error("wrong format in matrix %s", name.c_str());
     return 0;
 }
 
@@ -163,24 +158,24 @@ int getargs(std::string_view line, std::vector<std::string_view>& args, int n) {
 }
 
 int read_user_matrix(std::istream& in, const std::string& name, PackedTable& table,
-                     CrossReference& xref, Console& console) {
+                     CrossReference& xref, Reporter& reporter) {
     // Header: every letter on the first line that is not a comment.
     std::string line;
-    if (!next_non_comment(in, line)) return wrong_format(name, console);
+    if (!next_non_comment(in, line)) return wrong_format(name, reporter);
     if (linetype(line, series_keyword)) {
-        console.error("in %s - single matrix expected.", name.c_str());
+        reporter.error("in %s - single matrix expected.", name.c_str());
         return 0;
     }
     std::string letters;
     for (char c : line) {
         if (!is_letter(c)) continue;
         if (static_cast<int>(letters.size()) == max_header_letters) {
-            console.error("too many entries in matrix %s", name.c_str());
+            reporter.error("too many entries in matrix %s", name.c_str());
             return 0;
         }
         letters.push_back(c);
     }
-    if (letters.empty()) return wrong_format(name, console);
+    if (letters.empty()) return wrong_format(name, reporter);
     const int nletters = static_cast<int>(letters.size());
 
     CrossReference new_xref{};
@@ -190,7 +185,7 @@ int read_user_matrix(std::istream& in, const std::string& name, PackedTable& tab
         const char c = letters[static_cast<std::size_t>(p)];
         const int code = res_index(amino_acid_codes, c);
         if (code < 0) {
-            console.warning("residue %c in matrix %s not recognised", c, name.c_str());
+            reporter.warning("residue %c in matrix %s not recognised", c, name.c_str());
             continue;
         }
         new_xref[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(code);
@@ -199,8 +194,8 @@ int read_user_matrix(std::istream& in, const std::string& name, PackedTable& tab
     }
     // The expansion averages over the residues of header positions 0..max_aa; it needs three.
     if (expandable < min_residues) {
-        console.error("too few residues in matrix %s (at least %d are needed)", name.c_str(),
-                      min_residues);
+        reporter.error("too few residues in matrix %s (at least %d are needed)", name.c_str(),
+                       min_residues);
         return 0;
     }
 
@@ -212,9 +207,9 @@ int read_user_matrix(std::istream& in, const std::string& name, PackedTable& tab
     while (read_part(in, line)) {
         if (line[0] == '\n') continue;
         if (line[0] == '#' || line[0] == '!') break;
-        if (nrows == nletters + 1) return wrong_format(name, console);
+        if (nrows == nletters + 1) return wrong_format(name, reporter);
         const int nargs = getargs(line, args, nletters + 1);
-        if (nargs < recognised || nargs == 0) return wrong_format(name, console);
+        if (nargs < recognised || nargs == 0) return wrong_format(name, reporter);
         const std::size_t first = is_letter(args[0][0]) ? 1 : 0;
         const int row_scale =
             first < args.size() && args[first].find('.') != std::string_view::npos ? 10 : 1;
@@ -223,32 +218,43 @@ int read_user_matrix(std::istream& in, const std::string& name, PackedTable& tab
             for (int c = 0; c <= r; ++c) {
                 if (new_xref[static_cast<std::size_t>(c)] == -1) continue;
                 const std::size_t field = first + static_cast<std::size_t>(c);
-                if (field >= args.size()) return wrong_format(name, console);
+                if (field >= args.size()) return wrong_format(name, reporter);
                 if (!cell_value(args[field], row_scale, new_table[k++]))
-                    return wrong_format(name, console);
+                    return wrong_format(name, reporter);
             }
         }
         ++nrows;
     }
-    if (nrows != nletters + 1) return wrong_format(name, console);
+    if (nrows != nletters + 1) return wrong_format(name, reporter);
 
     table = new_table;
     xref = new_xref;
     return recognised + 2;
 }
 
-int read_user_matrix(const std::string& file_name, PackedTable& table, CrossReference& xref,
-                     Console& console) {
+namespace {
+
+// Opens a matrix or series file: "comparison matrix not specified" for an empty name, "cannot
+// open %s" for a file that does not open (or a directory); false after either.
+bool open_matrix_file(const std::string& file_name, std::ifstream& in, Reporter& reporter) {
     if (file_name.empty()) {
-        console.error("comparison matrix not specified");
-        return 0;
+        reporter.error("comparison matrix not specified");
+        return false;
     }
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) {
-        console.error("cannot open %s", file_name.c_str());
-        return 0;
+    if (!open_text_input(file_name, in)) {
+        reporter.error("cannot open %s", file_name.c_str());
+        return false;
     }
-    return read_user_matrix(in, file_name, table, xref, console);
+    return true;
+}
+
+} // namespace
+
+int read_user_matrix(const std::string& file_name, PackedTable& table, CrossReference& xref,
+                     Reporter& reporter) {
+    std::ifstream in;
+    if (!open_matrix_file(file_name, in, reporter)) return 0;
+    return read_user_matrix(in, file_name, table, xref, reporter);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,16 +262,9 @@ int read_user_matrix(const std::string& file_name, PackedTable& table, CrossRefe
 // ---------------------------------------------------------------------------------------------
 
 int read_matrix_series(const std::string& file_name, PackedTable& table, CrossReference& xref,
-                       UserMatrices& user, bool& user_series, Console& console) {
-    if (file_name.empty()) {
-        console.error("comparison matrix not specified");
-        return 0;
-    }
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) {
-        console.error("cannot open %s", file_name.c_str());
-        return 0;
-    }
+                       UserMatrices& user, bool& user_series, Reporter& reporter) {
+    std::ifstream in;
+    if (!open_matrix_file(file_name, in, reporter)) return 0;
     const char* f = file_name.c_str();
 
     std::string line;
@@ -273,7 +272,7 @@ int read_matrix_series(const std::string& file_name, PackedTable& table, CrossRe
     user_series = series;
     if (!series) {
         in.close();
-        return read_user_matrix(file_name, table, xref, console);
+        return read_user_matrix(file_name, table, xref, reporter);
     }
 
     user.matseries.nmat = 0;
@@ -282,8 +281,8 @@ int read_matrix_series(const std::string& file_name, PackedTable& table, CrossRe
     while (read_part(in, line)) {
         if (commentline(line) || !linetype(line, member_keyword)) continue;
         if (nmat == max_series_members) {
-            console.error("in file %s: more than %d matrices in the series\n", f,
-                          max_series_members);
+            reporter.error("in file %s: more than %d matrices in the series\n", f,
+                           max_series_members);
             return 0;
         }
         const std::string rest = line.substr(member_keyword.size());
@@ -293,29 +292,29 @@ int read_matrix_series(const std::string& file_name, PackedTable& table, CrossRe
         if (scan_int(rest, pos, llimit) && scan_int(rest, pos, ulimit))
             member = scan_word(rest, pos);
         if (member.empty() || member.size() > series_member_name_max) {
-            console.error("Bad format in file %s\n", f);
+            reporter.error("Bad format in file %s\n", f);
             return 0;
         }
         if (llimit < 0 || llimit > percent_max || ulimit < 0 || ulimit > percent_max) {
-            console.error("Bad format in file %s\n", f);
+            reporter.error("Bad format in file %s\n", f);
             return 0;
         }
         if (llimit >= ulimit) {
-            console.error("in file %s: lower limit is greater than upper (%d-%d)\n", f, llimit,
-                          ulimit);
+            reporter.error("in file %s: lower limit is greater than upper (%d-%d)\n", f, llimit,
+                           ulimit);
             return 0;
         }
         const auto slot = static_cast<std::size_t>(nmat);
-        result = read_user_matrix(member, scratch->tables[slot], scratch->xrefs[slot], console);
+        result = read_user_matrix(member, scratch->tables[slot], scratch->xrefs[slot], reporter);
         if (result == 0) {
-            console.error("Bad format in matrix file %s\n", member.c_str());
+            reporter.error("Bad format in matrix file %s\n", member.c_str());
             return 0;
         }
         scratch->series.mat[slot] = SeriesMember{llimit, ulimit, nmat};
         ++nmat;
     }
     if (nmat == 0) {
-        console.error("in file %s: the series names no matrix file\n", f);
+        reporter.error("in file %s: the series names no matrix file\n", f);
         return 0;
     }
 
@@ -332,36 +331,29 @@ int read_matrix_series(const std::string& file_name, PackedTable& table, CrossRe
 
 namespace {
 
-// Steps shared by user_mat and user_mat_series up to the read: the name, asked for or given,
-// and a check that the file opens. Empty when there is nothing to read.
-std::string matrix_file_name(Program& program, const std::string& name) {
-    std::string file = program.settings.usemenu
-                           ? program.console.getstr("Enter name of the matrix file", file_name_max)
-                           : name;
-    if (file.empty()) return file;
-    if (!std::ifstream(file)) {
-        program.console.error("Cannot find matrix file [%s]", file.c_str());
-        return {};
-    }
-    return file;
+// The check shared by user_mat and user_mat_series before the read: the file opens.
+bool matrix_file_opens(const std::string& file, Reporter& reporter) {
+    std::ifstream in;
+    if (open_text_input(file, in)) return true;
+    reporter.error("Cannot find matrix file [%s]", file.c_str());
+    return false;
 }
 
 } // namespace
 
-bool user_mat(Program& program, std::string& name, PackedTable& table, CrossReference& xref) {
-    std::string file = matrix_file_name(program, name);
-    if (file.empty()) return false;
+bool user_mat(const std::string& file, std::string& name, PackedTable& table, CrossReference& xref,
+              Reporter& reporter) {
+    if (file.empty() || !matrix_file_opens(file, reporter)) return false;
     name = file;
-    return read_user_matrix(file, table, xref, program.console) > 0;
+    return read_user_matrix(file, table, xref, reporter) > 0;
 }
 
-bool user_mat_series(Program& program, std::string& name, PackedTable& table,
-                     CrossReference& xref) {
-    std::string file = matrix_file_name(program, name);
-    if (file.empty()) return false;
+bool user_mat_series(const std::string& file, std::string& name, PackedTable& table,
+                     CrossReference& xref, UserMatrices& user, bool& user_series,
+                     Reporter& reporter) {
+    if (file.empty() || !matrix_file_opens(file, reporter)) return false;
     name = file;
-    return read_matrix_series(file, table, xref, program.user_matrices,
-                              program.settings.user_series, program.console) > 0;
+    return read_matrix_series(file, table, xref, user, user_series, reporter) > 0;
 }
 
 } // namespace malvorn

@@ -17,8 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "state/console.h"
-#include "frame/program.h"
+#include "state/reporter.h"
 #include "state/user_matrices.h"
 
 namespace malvorn {
@@ -57,12 +56,12 @@ int getargs(std::string_view line, std::vector<std::string_view>& args, int n);
 // the residue alphabet gives the warning "residue %c in matrix %s not recognised" and the
 // reading goes on. Cost: linear in the file up to the end of the table.
 int read_user_matrix(std::istream& in, const std::string& name, PackedTable& table,
-                     CrossReference& xref, Console& console);
+                     CrossReference& xref, Reporter& reporter);
 
 // The same for the file `file_name`: an empty name gives "comparison matrix not specified",
-// an unopenable file "cannot open %s"; both return 0.
+// an unopenable file or a directory "cannot open %s"; both return 0.
 int read_user_matrix(const std::string& file_name, PackedTable& table, CrossReference& xref,
-                     Console& console);
+                     Reporter& reporter);
 
 // Reads a file that is a single matrix or a series. Skipping comment lines, the first line
 // decides: "MALVORN_SERIES" sets user_series and reads every "MATRIX lo hi file" line as a
@@ -77,21 +76,24 @@ int read_user_matrix(const std::string& file_name, PackedTable& table, CrossRefe
 // A recognised series that fails to read leaves no member (matseries.nmat 0) and user_series
 // true; the member tables themselves are only replaced by a successful read.
 int read_matrix_series(const std::string& file_name, PackedTable& table, CrossReference& xref,
-                       UserMatrices& user, bool& user_series, Console& console);
+                       UserMatrices& user, bool& user_series, Reporter& reporter);
 
 // ---------------------------------------------------------------------------------------------
 // Entry operations (command line and menus)
 // ---------------------------------------------------------------------------------------------
 
-// Loads a single matrix file into table and cross-reference. With prompts on (usemenu) the
-// name is asked with "Enter name of the matrix file"; otherwise it is taken from `name`. An
-// empty name returns false silently; a file that cannot be opened gives "Cannot find matrix
-// file [%s]" and false. Otherwise the name is stored in `name` (kept even when the read then
-// fails) and the result is true when the file was read. Never changes user_series.
-bool user_mat(Program& program, std::string& name, PackedTable& table, CrossReference& xref);
+// Loads the single matrix file `file` (the name the caller asked for or was given) into
+// table and cross-reference. An empty name returns false silently; a file that cannot be
+// opened (or a directory) gives "Cannot find matrix file [%s]" and false. Otherwise the name
+// is stored in `name` (kept even when the read then fails) and the result is true when the
+// file was read. Never changes user_series.
+bool user_mat(const std::string& file, std::string& name, PackedTable& table, CrossReference& xref,
+              Reporter& reporter);
 
 // The same for a file that may be a single matrix or a matrix series (read_matrix_series, with
-// the program's series stores and user_series).
-bool user_mat_series(Program& program, std::string& name, PackedTable& table, CrossReference& xref);
+// the series stores in `user` and user_series).
+bool user_mat_series(const std::string& file, std::string& name, PackedTable& table,
+                     CrossReference& xref, UserMatrices& user, bool& user_series,
+                     Reporter& reporter);
 
 } // namespace malvorn

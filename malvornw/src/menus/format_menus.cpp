@@ -3,6 +3,7 @@
 // Contents: format_options_menu, tree_format_options_menu.
 #include "menus/format_menus.h"
 
+#include "frame/file_dialogues.h"
 #include "menus/menu_loop.h"
 #include "menus/setting_items.h"
 #include "output/alignment_output.h"
@@ -21,7 +22,8 @@ MenuStep write_alignment_now(Program& program) {
         return MenuStep::stay;
     }
     if (open_alignment_output(program, get_path(store.seqname)))
-        create_alignment_output(program, 1, store.nseqs);
+        create_alignment_output({program.store, program.settings, program.masks, program.console},
+                                program.output, 1, store.nseqs);
     return MenuStep::stay;
 }
 

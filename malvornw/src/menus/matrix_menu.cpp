@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "frame/file_dialogues.h"
 #include "matrices/user_matrix_reader.h"
 #include "menus/menu_loop.h"
 #include "state/string_format.h"
@@ -40,7 +41,8 @@ int read_matrix(Program& program, MenuState& state, const MatrixChoice& choice, 
                 // The shown file name changes only with the matrix: a file that cannot be read
                 // leaves both as they were.
                 std::string file = state.mtrx_file;
-                if (user_mat(program, file, choice.table, choice.xref)) {
+                if (user_mat(matrix_file_to_read(program, file), file, choice.table, choice.xref,
+                             program.console)) {
                     state.mtrx_file = file;
                     choice.name = file;
                     current = k;

@@ -1,33 +1,45 @@
-// Opening the alignment output files and writing the aligned store in the selected formats.
+// Writing the aligned store in the selected formats into the files the run opened.
 //
-// Contents: open_alignment_output, create_alignment_output, open_output_file,
-// open_explicit_file.
+// Contents: AlignmentFormat, alignment_formats, create_alignment_output, open_explicit_file.
 #pragma once
 
+#include <array>
+#include <cstdio>
 #include <string>
 
+#include "output/alignment_writers.h"
 #include "state/file_handle.h"
-#include "frame/program.h"
+#include "state/output_state.h"
+#include "state/reporter.h"
+#include "state/settings.h"
 
 namespace malvorn {
 
-// Opens one file per selected output format, named from the base `path` (the input file's
-// name cut after its last '.', see get_path) or from outfile_name. Returns false on failure
-// (reported).
-bool open_alignment_output(Program& program, const std::string& path);
+// One output format: its setting, file, name, prompt, extension, writer and report.
+struct AlignmentFormat {
+    using Writer = void (*)(const AlignmentSource&, std::FILE*, int, int, int, int);
+    bool Settings::*selected;
+    OutputFile OutputState::*file;
+    std::string OutputState::*name;
+    const char* prompt;    // asked with the proposed name when the menus open the file
+    const char* extension; // appended to the input file's base name
+    Writer writer;
+    const char* created; // reported once the file is written
+};
 
-// Writes sequences fseq..lseq (store numbers, from 1) in every opened format and closes the
-// files, reporting each file created. False when a file could not be written completely
-// ("Cannot write output file [%s]").
-bool create_alignment_output(Program& program, int fseq, int lseq);
+// The five formats, in the order in which their files are opened and written: Malvorn,
+// NBRF/PIR, GCG/MSF, PHYLIP, GDE.
+extern const std::array<AlignmentFormat, 5> alignment_formats;
 
-// Opens an output file for writing: with menus, proposes path + file_extension and asks with
-// the prompt; otherwise uses that name. The name used is left in file_name. Empty on failure
-// (reported).
-FilePtr open_output_file(Program& program, const char* prompt, const std::string& path,
-                         std::string& file_name, const char* file_extension);
+// Writes sequences fseq..lseq (store numbers, from 1) in every selected format whose file is
+// open in `output` (or, with output.one_file, into the one file), commits each file and
+// reports it created. A write that fails (a full disk) reports "Cannot write output file [%s]"
+// and leaves the earlier file of that name untouched; the other formats are still written.
+// With usemenu, reports "Consensus length = %d" first. Returns false when any write failed.
+bool create_alignment_output(const AlignmentSource& src, OutputState& output, int fseq, int lseq);
 
-// Opens the named file for writing; empty on failure (reported).
-FilePtr open_explicit_file(Program& program, const std::string& file_name);
+// Opens the named file for writing; empty on failure ("Bad output file [%s]" for an empty
+// name, "Cannot open output file [%s]" otherwise).
+FilePtr open_explicit_file(Reporter& reporter, const std::string& file_name);
 
 } // namespace malvorn

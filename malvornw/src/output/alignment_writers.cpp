@@ -86,9 +86,9 @@ struct ProfileLines {
     const std::string* name;
 };
 
-ProfileLines profile_lines(const Program& program, int profile, int fres, int len) {
-    const Settings& s = program.settings;
-    const ProfileMasks& m = program.masks;
+ProfileLines profile_lines(const AlignmentSource& src, int profile, int fres, int len) {
+    const Settings& s = src.settings;
+    const ProfileMasks& m = src.masks;
     const int penalties = profile == 1 ? m.struct_penalties1 : m.struct_penalties2;
     const bool use = profile == 1 ? s.use_ss1 : s.use_ss2;
     const std::string& ss = profile == 1 ? m.sec_struct_mask1 : m.sec_struct_mask2;
@@ -165,15 +165,16 @@ std::string conservation_line(const SequenceStore& store, bool dnaflag, int fseq
 // Malvorn
 // ---------------------------------------------------------------------------------------------
 
-void malvorn_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq) {
-    const SequenceStore& store = program.store;
+void malvorn_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq,
+                 int lseq) {
+    const SequenceStore& store = src.store;
     const int max_names = store.max_names;
     const int width = alignment_line_width(max_names);
     std::fprintf(out, "MALVORN %s multiple sequence alignment\n\n",
-                 program.settings.revision_level.c_str());
+                 src.settings.revision_level.c_str());
 
-    const ProfileLines p1 = profile_lines(program, 1, fres, len);
-    const ProfileLines p2 = profile_lines(program, 2, fres, len);
+    const ProfileLines p1 = profile_lines(src, 1, fres, len);
+    const ProfileLines p2 = profile_lines(src, 2, fres, len);
     std::vector<int> seq_no(store.seq_array.size(), 0); // residues written so far
 
     for (int pos = 1; pos <= len; pos += width) {
@@ -204,11 +205,10 @@ void malvorn_out(Program& program, std::FILE* out, int fres, int len, int fseq, 
             block.resize(count, '-');
             std::fprintf(out, "%-*s", max_names + 5, store.names[slot(s)].c_str());
             std::fprintf(out, " %s", block.c_str());
-            if (program.settings.cl_seq_numbers && printed)
-                std::fprintf(out, " %d", seq_no[slot(s)]);
+            if (src.settings.cl_seq_numbers && printed) std::fprintf(out, " %d", seq_no[slot(s)]);
             std::fprintf(out, "\n");
         }
-        const std::string cons = conservation_line(store, program.settings.dnaflag, fseq, lseq,
+        const std::string cons = conservation_line(store, src.settings.dnaflag, fseq, lseq,
                                                    pos + fres - 1, ptr + fres - 1);
         std::fprintf(out, "%*s%s\n", max_names + 6, "", cons.c_str());
     }
@@ -218,8 +218,8 @@ void malvorn_out(Program& program, std::FILE* out, int fres, int len, int fseq, 
 // GCG/MSF
 // ---------------------------------------------------------------------------------------------
 
-void gcg_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq) {
-    const SequenceStore& store = program.store;
+void gcg_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq) {
+    const SequenceStore& store = src.store;
     std::vector<std::string> text(store.seq_array.size());
     std::vector<long> checks(store.seq_array.size(), 0);
     long grand_checksum = 0;
@@ -233,7 +233,7 @@ void gcg_out(Program& program, std::FILE* out, int fres, int len, int fseq, int 
 
     std::fprintf(out, "PileUp\n\n");
     std::fprintf(out, "\n\n   MSF:%5d  Type: ", len);
-    std::fprintf(out, "%s", program.settings.dnaflag ? "N" : "P");
+    std::fprintf(out, "%s", src.settings.dnaflag ? "N" : "P");
     std::fprintf(out, "    Check:%6ld   .. \n\n", grand_checksum);
     for (int k = fseq; k <= lseq; ++k) {
         const int s = seq_at(store, k);
@@ -262,8 +262,8 @@ void gcg_out(Program& program, std::FILE* out, int fres, int len, int fseq, int 
 // PHYLIP
 // ---------------------------------------------------------------------------------------------
 
-void phylip_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq) {
-    const SequenceStore& store = program.store;
+void phylip_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq) {
+    const SequenceStore& store = src.store;
     std::vector<std::string> snames(store.seq_array.size());
     std::size_t longest = 0;
     for (int k = fseq; k <= lseq; ++k) {
@@ -280,12 +280,11 @@ void phylip_out(Program& program, std::FILE* out, int fres, int len, int fseq, i
                     break;
                 }
         if (ambiguous)
-            program.console.warning("Truncating sequence names to 10 characters for PHYLIP "
-                                    "output.\nNames in the PHYLIP format file are NOT "
-                                    "unambiguous.");
+            src.reporter.warning("Truncating sequence names to 10 characters for PHYLIP "
+                                 "output.\nNames in the PHYLIP format file are NOT "
+                                 "unambiguous.");
         else
-            program.console.warning(
-                "Truncating sequence names to 10 characters for PHYLIP output.");
+            src.reporter.warning("Truncating sequence names to 10 characters for PHYLIP output.");
     }
 
     std::fprintf(out, "%6d %6d", store.nseqs, len);
@@ -312,12 +311,12 @@ void phylip_out(Program& program, std::FILE* out, int fres, int len, int fseq, i
 // NBRF/PIR
 // ---------------------------------------------------------------------------------------------
 
-void nbrf_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq) {
-    const SequenceStore& store = program.store;
+void nbrf_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq) {
+    const SequenceStore& store = src.store;
     const int width = alignment_line_width(store.max_names);
     for (int k = fseq; k <= lseq; ++k) {
         const int s = seq_at(store, k);
-        std::fprintf(out, "%s", program.settings.dnaflag ? ">DL;" : ">P1;");
+        std::fprintf(out, "%s", src.settings.dnaflag ? ">DL;" : ">P1;");
         std::fprintf(out, "%s\n%s\n", store.names[slot(s)].c_str(), store.titles[slot(s)].c_str());
         write_wrapped(out, sequence_text(store, s, fres, len), width);
         std::fprintf(out, "*\n");
@@ -328,20 +327,20 @@ void nbrf_out(Program& program, std::FILE* out, int fres, int len, int fseq, int
 // GDE
 // ---------------------------------------------------------------------------------------------
 
-void gde_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq) {
-    const SequenceStore& store = program.store;
+void gde_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq) {
+    const SequenceStore& store = src.store;
     const int width = alignment_line_width(store.max_names);
     for (int k = fseq; k <= lseq; ++k) {
         const int s = seq_at(store, k);
-        std::fprintf(out, "%s", program.settings.dnaflag ? "#" : "%");
+        std::fprintf(out, "%s", src.settings.dnaflag ? "#" : "%");
         std::fprintf(out, "%s\n", store.names[slot(s)].c_str());
         std::string text = sequence_text(store, s, fres, len);
-        if (program.settings.lowercase)
+        if (src.settings.lowercase)
             for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         write_wrapped(out, text, width);
     }
-    const ProfileLines p1 = profile_lines(program, 1, fres, len);
-    const ProfileLines p2 = profile_lines(program, 2, fres, len);
+    const ProfileLines p1 = profile_lines(src, 1, fres, len);
+    const ProfileLines p2 = profile_lines(src, 2, fres, len);
     for (const ProfileLines* p : {&p1, &p2})
         if (p->structure) {
             std::fprintf(out, "\"SS_%-*s\n", store.max_names, p->name->c_str());

@@ -1,7 +1,7 @@
 // The five alignment file layouts: Malvorn, GCG/MSF, PHYLIP, NBRF/PIR, GDE.
 //
-// Contents: res_cat1, res_cat2, alignment_line_width, conservation_line, malvorn_out,
-// gcg_out, phylip_out, nbrf_out, gde_out.
+// Contents: AlignmentSource, res_cat1, res_cat2, alignment_line_width, conservation_line,
+// malvorn_out, gcg_out, phylip_out, nbrf_out, gde_out.
 //
 // Every writer walks the sequences in output order: for k = fseq..lseq it writes store
 // sequence output_index[k]. Columns are counted from 1 (fres is the first, always 1) and
@@ -16,9 +16,21 @@
 #include <string>
 #include <string_view>
 
-#include "frame/program.h"
+#include "state/profile_masks.h"
+#include "state/reporter.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
 
 namespace malvorn {
+
+// What the writers read (the aligned store, the output settings, the masks of the profiles)
+// and where phylip_out warns.
+struct AlignmentSource {
+    const SequenceStore& store;
+    const Settings& settings;
+    const ProfileMasks& masks;
+    Reporter& reporter;
+};
 
 // Conservation groups of the Malvorn format, tried in this order.
 inline constexpr std::array<std::string_view, 9> res_cat1 = {"STA",  "NEQK", "NHQK", "NDEQ", "QHRK",
@@ -36,12 +48,12 @@ int alignment_line_width(int max_names);
 std::string conservation_line(const SequenceStore& store, bool dnaflag, int fseq, int lseq,
                               int first, int last);
 
-void malvorn_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq);
-void gcg_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq);
+void malvorn_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq);
+void gcg_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq);
 // Warns "Truncating sequence names to 10 characters for PHYLIP output." (with a second line
 // when two cut names are equal) when a name is longer than 10 characters.
-void phylip_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq);
-void nbrf_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq);
-void gde_out(Program& program, std::FILE* out, int fres, int len, int fseq, int lseq);
+void phylip_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq);
+void nbrf_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq);
+void gde_out(const AlignmentSource& src, std::FILE* out, int fres, int len, int fseq, int lseq);
 
 } // namespace malvorn

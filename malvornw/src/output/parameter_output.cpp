@@ -51,7 +51,7 @@ void create_parameter_output(Program& program) {
         if (!answer.empty()) name = answer;
     }
     std::remove(name.c_str());
-    FilePtr file = open_explicit_file(program, name);
+    FilePtr file = open_explicit_file(program.console, name);
     if (!file) return;
     std::FILE* out = file.get();
 

@@ -11,17 +11,6 @@
 
 namespace malvorn {
 
-namespace {
-
-// Closes the file; false when it could not be written completely.
-bool close_written(FilePtr& file) {
-    const bool failed = std::ferror(file.get()) != 0;
-    const bool close_failed = std::fclose(file.release()) != 0;
-    return !failed && !close_failed;
-}
-
-} // namespace
-
 bool guide_tree(SequenceStore& store, FilePtr file, int first_seq, int nseqs) {
     if (!file || nseqs < 2) return false;
     if (nseqs == 2) {

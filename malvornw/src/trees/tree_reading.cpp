@@ -10,6 +10,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "state/file_handle.h"
 #include "trees/tree_rooting.h"
 
 namespace malvorn {
@@ -308,8 +309,8 @@ void clear_tree(GuideTree& tree) {
 
 int read_tree(const std::string& file_name, int b, int e, const SequenceStore& store,
               Reporter& reporter, GuideTree& tree, std::size_t max_laid_out_sums) {
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) {
+    std::ifstream in;
+    if (!open_text_input(file_name, in)) {
         clear_tree(tree);
         reporter.error("cannot open %s", file_name.c_str());
         return 0;

@@ -119,9 +119,7 @@ void warn_saturated(Reporter& reporter, int nseqs, long count, bool bootstrap_wo
 // output that was not selected gives true.
 bool close_and_announce(Reporter& reporter, TreeOutput& output, const char* created) {
     if (!output.file) return true;
-    const bool failed = std::ferror(output.file.get()) != 0;
-    const bool close_failed = std::fclose(output.file.release()) != 0;
-    if (failed || close_failed) {
+    if (!close_written(output.file)) {
         reporter.error("Cannot write output file [%s]", output.name.c_str());
         return false;
     }

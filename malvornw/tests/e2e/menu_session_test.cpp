@@ -109,14 +109,17 @@ TEST_F(MenuSession, HelpIsReadFromTheCurrentDirectory) {
     EXPECT_TRUE(has("\n\nERROR: Cannot open help file [malvornw.hlp]\n\n"));
 }
 
-// With menus the output names are asked for, and the files opened, at the start of a run: a
-// run that fails later (here: the guide tree named does not exist) leaves the alignment file
-// it had opened empty.
-TEST_F(MenuSession, FailedRunLeavesTheFileItOpenedEmpty) {
+// With menus the output names are asked for, and the files opened, at the start of a run;
+// an alignment file replaces the file of its name only once it is written, so a run that fails
+// later (here: the guide tree named does not exist) leaves no alignment file, and an earlier
+// one as it was.
+TEST_F(MenuSession, FailedRunLeavesNoAlignmentFile) {
     EXPECT_EQ(session("1\nglobins4.fa\n2\n3\n\nnone.dnd\n\nx\n"), 0);
     EXPECT_TRUE(has("\n\nERROR: Cannot open tree file [none.dnd]\n\n"));
-    EXPECT_TRUE(exists("globins4.aln"));
-    EXPECT_EQ(file("globins4.aln"), "");
+    EXPECT_FALSE(exists("globins4.aln"));
+    put("globins4.aln", "an earlier alignment\n");
+    EXPECT_EQ(session("1\nglobins4.fa\n2\n3\n\nnone.dnd\n\nx\n"), 0);
+    EXPECT_EQ(file("globins4.aln"), "an earlier alignment\n");
     EXPECT_EQ(file("globins4.fa").substr(0, 10), ">HBB_HUMAN");
 }
 

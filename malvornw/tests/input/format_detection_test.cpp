@@ -8,6 +8,7 @@
 #include <string>
 
 #include "input/sequence_formats.h"
+#include "state/console.h"
 
 namespace malvorn {
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "input/sequence_formats.h"
-#include "loaded_program.h"
+#include "loaded_store.h"
 
 namespace malvorn {
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::LoadedProgram;
+using testing_support::LoadedStore;
 
 std::string read_file(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -45,10 +45,10 @@ TEST(PeerFiles, ReadAsExpected) {
         const std::vector<std::string> expected = lines_of(read_file(expected_path));
         ASSERT_FALSE(expected.empty());
 
-        LoadedProgram p;
-        p.program.store.seqname = input.string();
-        const int n = readseqs(p.program, 1);
-        EXPECT_EQ(formatNames[static_cast<std::size_t>(p.program.settings.seqFormat)], expected[0]);
+        LoadedStore p;
+        p.store.seqname = input.string();
+        const int n = p.read_named();
+        EXPECT_EQ(formatNames[static_cast<std::size_t>(p.settings.seqFormat)], expected[0]);
 
         if (expected.size() == 2 && expected[1].rfind("REJECT ", 0) == 0) {
             const std::string reason = expected[1].substr(7);

@@ -11,29 +11,36 @@
 #include <string>
 #include <vector>
 
-#include "loaded_program.h"
+#include "loaded_store.h"
 
 namespace malvorn {
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::LoadedProgram;
+using testing_support::LoadedStore;
 
 // Reads the text as sequences, as a profile declining the first strings offered, and as a
 // profile taking every string without asking (so the mask readers also fill their arrays
-// from malformed lines); checks the result is one of the specified ones and the store is
+// from malformed lines); checks the result is one readseqs may give and the store is
 // consistent with it.
 void read_safely(const std::string& text) {
     for (int mode : {0, 1, 2}) {
-        LoadedProgram p("n\nn\nn\n");
-        p.program.store.profile_no = mode == 0 ? 0 : 1;
-        p.program.settings.interactive = mode == 1;
+        LoadedStore p("n\nn\nn\n");
+        p.store.profile_no = mode == 0 ? 0 : 1;
+        p.settings.interactive = mode == 1;
         const int n = p.read(text);
         ASSERT_GE(n, -1);
-        ASSERT_NE(p.out.str().find("\nSequence format is "), std::string::npos);
+        // A NUL byte refuses the file before its format is looked at.
+        const bool refused = text.find('\0') != std::string::npos;
+        if (refused) {
+            ASSERT_EQ(n, -1);
+            ASSERT_NE(p.out.str().find(" holds a NUL byte on line "), std::string::npos);
+        } else {
+            ASSERT_NE(p.out.str().find("\nSequence format is "), std::string::npos);
+        }
         for (int i = 1; i <= n; ++i) {
-            const auto& store = p.program.store;
+            const auto& store = p.store;
             const auto len =
                 static_cast<std::size_t>(store.seqlen_array[static_cast<std::size_t>(i)]);
             ASSERT_EQ(store.seq_array[static_cast<std::size_t>(i)].size(), len + 2);
@@ -129,9 +136,9 @@ TEST(Robustness, HugeLinesNulBytesAndBinary) {
         read_safely(cases[k]);
     }
     // The megabyte of residues arrives whole, 512 characters at a time.
-    LoadedProgram p;
+    LoadedStore p;
     ASSERT_EQ(p.read(cases[0]), 2);
-    EXPECT_EQ(p.program.store.seqlen_array[1], 1 << 20);
+    EXPECT_EQ(p.store.seqlen_array[1], 1 << 20);
 }
 
 } // namespace

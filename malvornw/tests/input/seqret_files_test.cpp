@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "input/sequence_formats.h"
-#include "loaded_program.h"
+#include "loaded_store.h"
 
 namespace malvorn {
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::LoadedProgram;
+using testing_support::LoadedStore;
 
 struct Expected {
     std::string name, residues;
@@ -46,10 +46,10 @@ class SeqretFiles : public testing::Test {
 
     void expect_read(const std::string& file, const char* detected,
                      const std::vector<Expected>& entries) {
-        LoadedProgram p;
-        p.program.store.seqname = file;
-        ASSERT_EQ(readseqs(p.program, 1), static_cast<int>(entries.size())) << p.out.str();
-        EXPECT_EQ(formatNames[static_cast<std::size_t>(p.program.settings.seqFormat)], detected);
+        LoadedStore p;
+        p.store.seqname = file;
+        ASSERT_EQ(p.read_named(), static_cast<int>(entries.size())) << p.out.str();
+        EXPECT_EQ(formatNames[static_cast<std::size_t>(p.settings.seqFormat)], detected);
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const int i = static_cast<int>(k) + 1;
             EXPECT_EQ(p.name(i), entries[k].name);
@@ -89,10 +89,10 @@ TEST_F(SeqretFiles, NucleicAcidEmbl) {
     // The ID line's name runs to the first blank, so its ';' is kept and becomes '_'.
     const std::string file = convert(">dna_one\nACGTACGTAA\n>dna2\nacgtttggca\n", "embl");
     expect_read(file, "EMBL/Swiss-Prot", {{"dna_one_", "ACGTACGTAA"}, {"dna2_", "ACGTTTGGCA"}});
-    LoadedProgram p;
-    p.program.store.seqname = file;
-    ASSERT_EQ(readseqs(p.program, 1), 2);
-    EXPECT_TRUE(p.program.settings.dnaflag);
+    LoadedStore p;
+    p.store.seqname = file;
+    ASSERT_EQ(p.read_named(), 2);
+    EXPECT_TRUE(p.settings.dnaflag);
 }
 
 } // namespace

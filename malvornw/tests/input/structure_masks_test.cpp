@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "loaded_program.h"
+#include "loaded_store.h"
 
 namespace malvorn {
 
 namespace {
 
-using testing_support::LoadedProgram;
+using testing_support::LoadedStore;
 
 // Reads `text` as profile 1 and gives the structure state the reader left.
 struct MaskResult {
@@ -24,14 +24,14 @@ struct MaskResult {
 
 MaskResult read_profile(const std::string& text, const std::string& keyboard = "",
                         bool interactive = false) {
-    LoadedProgram p(keyboard);
-    p.program.store.profile_no = 1;
-    p.program.settings.interactive = interactive;
+    LoadedStore p(keyboard);
+    p.store.profile_no = 1;
+    p.settings.interactive = interactive;
     MaskResult r;
     r.n = p.read(text);
-    const ProfileMasks& m = p.program.masks;
+    const ProfileMasks& m = p.masks;
     r.struct_penalties = m.struct_penalties;
-    const std::size_t len = static_cast<std::size_t>(p.program.store.seqlen_array[1]);
+    const std::size_t len = static_cast<std::size_t>(p.store.seqlen_array[1]);
     r.ss = m.sec_struct_mask.substr(0, len);
     r.gm = m.gap_penalty_mask.substr(0, len);
     r.name = m.ss_name;
@@ -92,10 +92,10 @@ TEST(StructureMasks, MalvornLaterBlockWithoutItsLine) {
 }
 
 TEST(StructureMasks, NoProfileNoMasks) {
-    LoadedProgram p;
+    LoadedStore p;
     ASSERT_EQ(p.read(malvorn_profile), 2);
-    EXPECT_EQ(p.program.masks.struct_penalties, struct_none);
-    EXPECT_TRUE(p.program.masks.sec_struct_mask.empty());
+    EXPECT_EQ(p.masks.struct_penalties, struct_none);
+    EXPECT_TRUE(p.masks.sec_struct_mask.empty());
 }
 
 const std::string embl_profile = "ID   first\n"

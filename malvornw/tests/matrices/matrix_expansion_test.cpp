@@ -54,8 +54,9 @@ void expect_gap_cells(const WorkingMatrix& w) {
 }
 
 TEST(GetMatrix, AverageScoresOfTheBuiltinTables) {
-    // Stated values, and for the other tables the values of an independent model of the
-    // expansion run on the same published tables.
+    // The first four are the averages known for these tables (Gonnet 250 in tenths 82,
+    // BLOSUM30 113, identity 0, the IUB table -626); the others are the values of an
+    // independent model of the expansion run on the same published tables.
     struct Case {
         const char* name;
         const std::int16_t* table;

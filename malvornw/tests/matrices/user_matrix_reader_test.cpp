@@ -326,10 +326,8 @@ TEST_F(MatrixFiles, SeriesReaderTakesASingleMatrix) {
 // Entry operations
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(MatrixFiles, UserMatTakesTheGivenNameWithoutMenus) {
-    Program program(console_);
-    program.settings.user_series = true;
-    UserMatrices& u = program.user_matrices;
+TEST_F(MatrixFiles, UserMatReadsTheNamedFile) {
+    UserMatrices u;
     struct Case {
         const char* name;
         bool ok;
@@ -339,57 +337,43 @@ TEST_F(MatrixFiles, UserMatTakesTheGivenNameWithoutMenus) {
         {"decimals.mat", true, ""},
         {"", false, ""},
         {"nosuch.mat", false, error("Cannot find matrix file [nosuch.mat]")},
+        {".", false, error("Cannot find matrix file [.]")}, // a directory
         {"two_bands.ser", false, error("in two_bands.ser - single matrix expected.")},
         {"series_header.mat", false, error("in series_header.mat - single matrix expected.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         out_.str("");
-        std::string name = c.name;
-        EXPECT_EQ(user_mat(program, name, u.pw_usermat, u.pw_aa_xref), c.ok);
-        EXPECT_EQ(name, c.name);
+        std::string name = "old.mat";
+        EXPECT_EQ(user_mat(c.name, name, u.pw_usermat, u.pw_aa_xref, console_), c.ok);
+        // The name is taken once the file opens, also when it then fails to read.
+        const bool opens = c.printed.find("Cannot find") == std::string::npos && *c.name;
+        EXPECT_EQ(name, opens ? c.name : "old.mat");
         EXPECT_EQ(printed(), c.printed);
-        EXPECT_TRUE(program.settings.user_series); // never changed by user_mat
     }
     // The successful read is still in place after the failures.
     EXPECT_EQ(u.pw_usermat[4], 23);
     EXPECT_EQ(u.pw_aa_xref, xref_of({A, C, G, T}));
 }
 
-TEST_F(MatrixFiles, UserMatAsksForTheNameWithMenus) {
-    std::istringstream keys("short_row.mat\n\n");
-    std::ostringstream out;
-    Console console(out, keys);
-    Program program(console);
-    program.settings.usemenu = true;
-    std::string name = "old.mat";
-    UserMatrices& u = program.user_matrices;
-    // The name is kept even though the file then fails to read.
-    EXPECT_FALSE(user_mat(program, name, u.userdnamat, u.dna_xref));
-    EXPECT_EQ(name, "short_row.mat");
-    EXPECT_EQ(out.str(),
-              "Enter name of the matrix file: " + error("wrong format in matrix short_row.mat"));
-    // An empty answer reads nothing and keeps the name.
-    EXPECT_FALSE(user_mat(program, name, u.userdnamat, u.dna_xref));
-    EXPECT_EQ(name, "short_row.mat");
-}
-
 TEST_F(MatrixFiles, UserMatSeriesTakesASeriesOrASingleMatrix) {
-    Program program(console_);
-    UserMatrices& u = program.user_matrices;
-    std::string name = "two_bands.ser";
-    EXPECT_TRUE(user_mat_series(program, name, u.usermat, u.aa_xref));
-    EXPECT_TRUE(program.settings.user_series);
+    UserMatrices u;
+    bool user_series = false;
+    std::string name;
+    EXPECT_TRUE(
+        user_mat_series("two_bands.ser", name, u.usermat, u.aa_xref, u, user_series, console_));
+    EXPECT_EQ(name, "two_bands.ser");
+    EXPECT_TRUE(user_series);
     EXPECT_EQ(u.matseries.nmat, 2);
-    name = "decimals.mat";
-    EXPECT_TRUE(user_mat_series(program, name, u.usermat, u.aa_xref));
-    EXPECT_FALSE(program.settings.user_series);
+    EXPECT_TRUE(
+        user_mat_series("decimals.mat", name, u.usermat, u.aa_xref, u, user_series, console_));
+    EXPECT_FALSE(user_series);
     EXPECT_EQ(u.usermat[4], 23);
-    name = "equal_limits.ser";
-    EXPECT_FALSE(user_mat_series(program, name, u.usermat, u.aa_xref));
-    name = "nosuch.ser";
+    EXPECT_FALSE(
+        user_mat_series("equal_limits.ser", name, u.usermat, u.aa_xref, u, user_series, console_));
     out_.str("");
-    EXPECT_FALSE(user_mat_series(program, name, u.usermat, u.aa_xref));
+    EXPECT_FALSE(
+        user_mat_series("nosuch.ser", name, u.usermat, u.aa_xref, u, user_series, console_));
     EXPECT_EQ(printed(), error("Cannot find matrix file [nosuch.ser]"));
 }
 

@@ -1,5 +1,5 @@
-// Opening the output files (proposed names, prompts, the input's own name, explicit names,
-// refusals) and writing them with their reports; the parameter file.
+// Writing the opened output files with their reports, refusals to open a named file; the
+// parameter file.
 #include "output/alignment_output.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "aligned_program.h"
 #include "output/parameter_output.h"
+#include "temp_dir.h"
 
 namespace malvorn {
 
@@ -18,134 +19,81 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::AlignedProgram;
+using test::AlignedStore;
+
+AlignmentSource source(AlignedStore& a) {
+    return {a.store, a.settings, a.masks, a.reporter};
+}
 
 const std::vector<std::pair<std::string, std::string>> one_seq = {{"a", "MKV"}};
 
 std::string read_file(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return test::file_text(p);
 }
 
-class OutputFiles : public testing::Test {
-  protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "malvorn-output-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string at(const std::string& name) const { return (dir_ / name).string(); }
+class OutputFiles : public test::TempDirTest {};
 
-    fs::path dir_;
-};
-
-TEST_F(OutputFiles, NoFormatSelected) {
-    AlignedProgram a(one_seq);
-    a.program.settings.output_malvorn = false;
-    EXPECT_FALSE(open_alignment_output(a.program, at("seqs.")));
-    EXPECT_EQ(a.out.str(), "\n\nERROR: You must select an alignment output format\n\n");
-}
-
-TEST_F(OutputFiles, ProposedNamesInFormatOrder) {
-    AlignedProgram a({{"a", "MKV"}, {"b", "MKW"}});
-    Settings& s = a.program.settings;
+TEST_F(OutputFiles, EverySelectedFormatIsWrittenAndReported) {
+    AlignedStore a({{"a", "MKV"}, {"b", "MKW"}});
+    Settings& s = a.settings;
     s.output_gcg = s.output_phylip = s.output_nbrf = s.output_gde = true;
-    ASSERT_TRUE(open_alignment_output(a.program, at("seqs.")));
-    create_alignment_output(a.program, 1, 2);
+    OutputState o;
+    for (const AlignmentFormat& f : alignment_formats) {
+        o.*f.name = at(std::string("seqs.") + f.extension);
+        ASSERT_TRUE((o.*f.file).open(o.*f.name));
+    }
+    EXPECT_TRUE(create_alignment_output(source(a), o, 1, 2));
     const std::string base = at("seqs.");
-    EXPECT_EQ(a.out.str(), "\nMALVORN-Alignment file created  [" + base + "aln]" +
-                               "\nNBRF/PIR-Alignment file created [" + base + "pir]" +
-                               "\nGCG-Alignment file created      [" + base + "msf]" +
-                               "\nPHYLIP-Alignment file created   [" + base + "phy]" +
-                               "\nGDE-Alignment file created      [" + base + "gde]");
+    EXPECT_EQ(a.reporter.text, "\nMALVORN-Alignment file created  [" + base + "aln]" +
+                                   "\nNBRF/PIR-Alignment file created [" + base + "pir]" +
+                                   "\nGCG-Alignment file created      [" + base + "msf]" +
+                                   "\nPHYLIP-Alignment file created   [" + base + "phy]" +
+                                   "\nGDE-Alignment file created      [" + base + "gde]");
     EXPECT_EQ(read_file(base + "pir"), ">P1;a\n\nMKV\n*\n>P1;b\n\nMKW\n*\n");
     EXPECT_EQ(read_file(base + "gde"), "%a\nmkv\n%b\nmkw\n");
-    EXPECT_FALSE(a.program.output.malvorn_outfile) << "closed after writing";
+    EXPECT_FALSE(o.malvorn_outfile) << "closed after writing";
 }
 
-TEST_F(OutputFiles, MenusAskForEachName) {
-    AlignedProgram a(one_seq, false, "\n" + at("mine.pir") + "\n");
-    Settings& s = a.program.settings;
-    s.usemenu = true;
-    s.output_nbrf = true;
-    ASSERT_TRUE(open_alignment_output(a.program, at("seqs.")));
-    EXPECT_EQ(a.out.str(), "\nEnter a name for the MALVORN output file  [" + at("seqs.aln") +
-                               "]: \nEnter a name for the NBRF/PIR output file [" + at("seqs.pir") +
-                               "]: ");
-    EXPECT_EQ(a.program.output.malvorn_outname, at("seqs.aln"));
-    EXPECT_EQ(a.program.output.nbrf_outname, at("mine.pir"));
-    a.out.str("");
-    create_alignment_output(a.program, 1, 1);
-    EXPECT_EQ(a.out.str().rfind("\nConsensus length = 3\nMALVORN-Alignment file created  [", 0),
-              0u);
-    EXPECT_TRUE(fs::exists(at("mine.pir")));
-}
-
-TEST_F(OutputFiles, SameNameAsTheInput) {
-    // Without menus the input is overwritten after the warning.
-    {
-        std::ofstream(at("seqs.aln")) << "the input\n";
-        AlignedProgram a(one_seq);
-        a.program.store.seqname = at("seqs.aln");
-        ASSERT_TRUE(open_alignment_output(a.program, at("seqs.")));
-        EXPECT_EQ(a.out.str(), "\n\nWARNING: Output file name is the same as input file.\n\n");
-        create_alignment_output(a.program, 1, 1);
-        EXPECT_EQ(read_file(at("seqs.aln")).rfind("MALVORN W (1.8)", 0), 0u);
-    }
-    // With menus another name may be given.
-    {
-        std::ofstream(at("seqs.aln")) << "the input\n";
-        AlignedProgram a(one_seq, false, at("other.aln") + "\n");
-        a.program.store.seqname = at("seqs.aln");
-        a.program.settings.usemenu = true;
-        ASSERT_TRUE(open_alignment_output(a.program, at("seqs.")));
-        EXPECT_EQ(a.out.str(), "\n\nWARNING: Output file name is the same as input file.\n\n"
-                               "\n\nEnter new name to avoid overwriting  [" +
-                                   at("seqs.aln") + "]: ");
-        create_alignment_output(a.program, 1, 1);
-        EXPECT_EQ(read_file(at("seqs.aln")), "the input\n");
-        EXPECT_TRUE(fs::exists(at("other.aln")));
-    }
-}
-
-TEST_F(OutputFiles, ExplicitNameForTwoFormats) {
-    AlignedProgram a(one_seq);
-    a.program.settings.outfile_name = at("x");
-    a.program.settings.output_nbrf = true;
-    ASSERT_TRUE(open_alignment_output(a.program, at("seqs.")));
-    EXPECT_EQ(a.program.output.malvorn_outname, at("x"));
-    EXPECT_EQ(a.program.output.nbrf_outname, at("x"));
-    create_alignment_output(a.program, 1, 1);
-    // Both formats end up in the one file, one after the other.
-    const std::string text = read_file(at("x"));
-    EXPECT_EQ(text.rfind("MALVORN W (1.8) multiple sequence alignment\n", 0), 0u);
-    EXPECT_NE(text.find("\n>P1;a\n\nMKV\n*\n"), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 13), ">P1;a\n\nMKV\n*\n");
+TEST_F(OutputFiles, UnselectedOrUnopenedFormatsAreNotWritten) {
+    AlignedStore a(one_seq);
+    a.settings.usemenu = true;
+    a.settings.output_nbrf = true; // selected, but its file was not opened
+    OutputState o;
+    o.malvorn_outname = at("seqs.aln");
+    ASSERT_TRUE(o.malvorn_outfile.open(o.malvorn_outname));
+    o.gcg_outname = at("seqs.msf");
+    ASSERT_TRUE(o.gcg_outfile.open(o.gcg_outname)); // opened, but not selected
+    create_alignment_output(source(a), o, 1, 1);
+    EXPECT_EQ(a.reporter.text,
+              "\nConsensus length = 3\nMALVORN-Alignment file created  [" + at("seqs.aln") + "]");
+    o.gcg_outfile.discard();
+    EXPECT_FALSE(fs::exists(at("seqs.msf")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1)
+        << "no temporary file is left";
 }
 
 TEST_F(OutputFiles, Refusals) {
-    AlignedProgram a(one_seq);
-    EXPECT_FALSE(open_explicit_file(a.program, ""));
-    EXPECT_EQ(a.out.str(), "\n\nERROR: Bad output file []\n\n");
-    a.out.str("");
+    StringReporter r;
+    EXPECT_FALSE(open_explicit_file(r, ""));
+    EXPECT_EQ(r.text, "\n\nERROR: Bad output file []\n\n");
+    r.text.clear();
     const std::string bad = at("missing/dir/x");
-    EXPECT_FALSE(open_explicit_file(a.program, bad));
-    EXPECT_EQ(a.out.str(), "\n\nERROR: Cannot open output file [" + bad + "]\n\n");
-    a.out.str("");
-    EXPECT_FALSE(open_alignment_output(a.program, at("missing/seqs.")));
-    EXPECT_EQ(a.out.str(),
-              "\n\nERROR: Cannot open output file [" + at("missing/seqs.aln") + "]\n\n");
+    EXPECT_FALSE(open_explicit_file(r, bad));
+    EXPECT_EQ(r.text, "\n\nERROR: Cannot open output file [" + bad + "]\n\n");
+    r.text.clear();
+    EXPECT_FALSE(open_explicit_file(r, dir_.string()));
+    EXPECT_EQ(r.text, "\n\nERROR: Cannot open output file [" + dir_.string() + "]\n\n");
 }
 
 TEST_F(OutputFiles, AWriteThatFailsIsReported) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
-    AlignedProgram a(one_seq);
-    a.program.settings.outfile_name = "/dev/full";
-    ASSERT_TRUE(open_alignment_output(a.program, at("seqs.")));
-    create_alignment_output(a.program, 1, 1);
-    EXPECT_EQ(a.out.str(), "\n\nERROR: Cannot write output file [/dev/full]\n\n");
+    AlignedStore a(one_seq);
+    OutputState o;
+    o.malvorn_outname = "/dev/full";
+    ASSERT_TRUE(o.malvorn_outfile.open("/dev/full"));
+    EXPECT_FALSE(create_alignment_output(source(a), o, 1, 1));
+    EXPECT_EQ(a.reporter.text, "\n\nERROR: Cannot write output file [/dev/full]\n\n");
+    EXPECT_TRUE(fs::is_character_file("/dev/full")) << "a device is written, never replaced";
 }
 
 // ---------------------------------------------------------------------------------------------

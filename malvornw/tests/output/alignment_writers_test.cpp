@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "aligned_program.h"
+#include "aligned_store.h"
 #include "capture_file.h"
 #include "output/gcg_checksum.h"
 
@@ -15,13 +15,14 @@ namespace malvorn {
 
 namespace {
 
-using test::AlignedProgram;
+using test::AlignedStore;
 using testing_support::capture_file;
 
-using Writer = void (*)(Program&, std::FILE*, int, int, int, int);
+using Writer = void (*)(const AlignmentSource&, std::FILE*, int, int, int, int);
 
-std::string write(AlignedProgram& a, Writer w, int len) {
-    return capture_file([&](std::FILE* f) { w(a.program, f, 1, len, 1, a.program.store.nseqs); });
+std::string write(AlignedStore& a, Writer w, int len) {
+    const AlignmentSource src{a.store, a.settings, a.masks, a.reporter};
+    return capture_file([&](std::FILE* f) { w(src, f, 1, len, 1, a.store.nseqs); });
 }
 
 TEST(AlignmentWriters, LineWidthFollowsTheNameWidth) {
@@ -52,9 +53,8 @@ TEST(AlignmentWriters, ConservationCharacters) {
         std::vector<std::pair<std::string, std::string>> seqs;
         for (std::size_t k = 0; k < c.column.size(); ++k)
             seqs.emplace_back("s" + std::to_string(k), "M" + c.column[k]);
-        AlignedProgram a(seqs, c.dna);
-        EXPECT_EQ(conservation_line(a.program.store, c.dna, 1, 3, 2, 2), std::string(1, c.mark))
-            << c.label;
+        AlignedStore a(seqs, c.dna);
+        EXPECT_EQ(conservation_line(a.store, c.dna, 1, 3, 2, 2), std::string(1, c.mark)) << c.label;
     }
 }
 
@@ -64,8 +64,8 @@ TEST(AlignmentWriters, MalvornFillsEndsAndNumbersResidues) {
     for (int i = 0; i < 15; ++i) a60 += kvl;
     a64 = a60 + kvl;
     const std::string c60 = "--" + a60.substr(0, 58);
-    AlignedProgram a({{"a", a64}, {"bb", a60 + "----"}, {"c", c60}});
-    a.program.settings.cl_seq_numbers = true;
+    AlignedStore a({{"a", a64}, {"bb", a60 + "----"}, {"c", c60}});
+    a.settings.cl_seq_numbers = true;
     const std::string text = write(a, malvorn_out, 64);
     const std::string pad(15 - 1, ' ');
     // V V M and M M V are in "MILV"; L L K and K K L in no group; the gaps of c blank the
@@ -83,8 +83,8 @@ TEST(AlignmentWriters, MalvornFillsEndsAndNumbersResidues) {
 }
 
 TEST(AlignmentWriters, StructureAndMaskLines) {
-    AlignedProgram a({{"a", "MKVLAAIV"}, {"b", "MKVLAAIV"}});
-    ProfileMasks& m = a.program.masks;
+    AlignedStore a({{"a", "MKVLAAIV"}, {"b", "MKVLAAIV"}});
+    ProfileMasks& m = a.masks;
     m.struct_penalties1 = struct_secondary;
     m.sec_struct_mask1 = ".$AAAA$.";
     m.gap_penalty_mask1 = std::string("1244") + static_cast<char>(gap_pos1) + "421";
@@ -104,19 +104,19 @@ TEST(AlignmentWriters, StructureAndMaskLines) {
         {3, ""},
     };
     for (const Case& c : cases) {
-        a.program.settings.output_struct_penalties = c.output_struct_penalties;
+        a.settings.output_struct_penalties = c.output_struct_penalties;
         EXPECT_EQ(write(a, malvorn_out, 8),
                   "MALVORN W (1.8) multiple sequence alignment\n\n\n" + c.lines + seqs)
             << c.output_struct_penalties;
     }
-    a.program.settings.use_ss1 = false;
-    a.program.settings.output_struct_penalties = 2;
+    a.settings.use_ss1 = false;
+    a.settings.output_struct_penalties = 2;
     EXPECT_EQ(write(a, malvorn_out, 8), "MALVORN W (1.8) multiple sequence alignment\n\n\n"
                                         "!GM_ss_two      99999999\n" +
                                             seqs);
 
     // GDE writes both structures before both masks.
-    a.program.settings.use_ss1 = true;
+    a.settings.use_ss1 = true;
     m.struct_penalties2 = struct_secondary;
     m.sec_struct_mask2 = "%BB%....";
     EXPECT_EQ(write(a, gde_out, 8), "%a\nmkvlaaiv\n%b\nmkvlaaiv\n"
@@ -135,8 +135,8 @@ TEST(AlignmentWriters, GcgChecksum) {
 }
 
 TEST(AlignmentWriters, GcgLayout) {
-    AlignedProgram a({{"a", "MKV"}, {"bb", "W"}});
-    a.program.store.seq_weight[1] = 55;
+    AlignedStore a({{"a", "MKV"}, {"bb", "W"}});
+    a.store.seq_weight[1] = 55;
     // MKV: 77 + 2 x 75 + 3 x 86 = 485; W..: 87 + 2 x 46 + 3 x 46 = 317.
     EXPECT_EQ(write(a, gcg_out, 3), "PileUp\n\n"
                                     "\n\n   MSF:    3  Type: P    Check:   802   .. \n\n"
@@ -147,7 +147,7 @@ TEST(AlignmentWriters, GcgLayout) {
                                     "\na               MKV"
                                     "\nbb              W.."
                                     "\n\n");
-    AlignedProgram d({{"a", std::string(12, 'A')}}, true);
+    AlignedStore d({{"a", std::string(12, 'A')}}, true);
     const std::string text = write(d, gcg_out, 12);
     EXPECT_NE(text.find("Type: N"), std::string::npos);
     EXPECT_NE(text.find("\na               AAAAAAAAAA AA\n\n"), std::string::npos);
@@ -156,7 +156,7 @@ TEST(AlignmentWriters, GcgLayout) {
 TEST(AlignmentWriters, PhylipNamesAndBlocks) {
     std::string s55(55, 'A');
     s55[10] = '-';
-    AlignedProgram a({{"shortname", s55}, {"b", "AC"}});
+    AlignedStore a({{"shortname", s55}, {"b", "AC"}});
     EXPECT_EQ(write(a, phylip_out, 55),
               "     2     55\n"
               "shortname  AAAAAAAAAA -AAAAAAAAA AAAAAAAAAA AAAAAAAAAA AAAAAAAAAA \n"
@@ -164,7 +164,7 @@ TEST(AlignmentWriters, PhylipNamesAndBlocks) {
               "\n"
               "           AAAAA\n"
               "           \n");
-    EXPECT_EQ(a.out.str(), "");
+    EXPECT_EQ(a.reporter.text, "");
 
     struct Case {
         std::string n1, n2, warning;
@@ -177,24 +177,24 @@ TEST(AlignmentWriters, PhylipNamesAndBlocks) {
         {"abcdefghij", "abcdefghi", ""},
     };
     for (const Case& c : cases) {
-        AlignedProgram p({{c.n1, "AC"}, {c.n2, "AC"}});
+        AlignedStore p({{c.n1, "AC"}, {c.n2, "AC"}});
         const std::string text = write(p, phylip_out, 2);
-        EXPECT_EQ(p.out.str(), c.warning) << c.n1;
+        EXPECT_EQ(p.reporter.text, c.warning) << c.n1;
         EXPECT_NE(text.find("\n" + c.n1.substr(0, 10)), std::string::npos);
     }
 }
 
 TEST(AlignmentWriters, PirAndGdeEntries) {
-    AlignedProgram a({{"a", "ACGT-ACGT"}, {"b", ""}}, true);
-    a.program.store.titles[1] = "the title";
-    a.program.settings.lowercase = false;
+    AlignedStore a({{"a", "ACGT-ACGT"}, {"b", ""}}, true);
+    a.store.titles[1] = "the title";
+    a.settings.lowercase = false;
     EXPECT_EQ(write(a, nbrf_out, 9), ">DL;a\nthe title\nACGT-ACGT\n*\n>DL;b\n\n*\n");
     EXPECT_EQ(write(a, gde_out, 9), "#a\nACGT-ACGT\n#b\n");
 
     // Lines of W characters: 60 with short names, 50 with names over 20.
-    AlignedProgram w({{"a", std::string(61, 'W')}});
+    AlignedStore w({{"a", std::string(61, 'W')}});
     EXPECT_EQ(write(w, nbrf_out, 61), ">P1;a\n\n" + std::string(60, 'W') + "\nW\n*\n");
-    AlignedProgram w2({{std::string(25, 'n'), std::string(100, 'W')}});
+    AlignedStore w2({{std::string(25, 'n'), std::string(100, 'W')}});
     EXPECT_EQ(write(w2, gde_out, 100), "%" + std::string(25, 'n') + "\n" + std::string(50, 'w') +
                                            "\n" + std::string(50, 'w') + "\n");
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "aligned_program.h"
+#include "aligned_store.h"
 #include "output/alignment_writers.h"
 
 namespace malvorn {
@@ -20,9 +20,9 @@ namespace malvorn {
 namespace {
 
 namespace fs = std::filesystem;
-using test::AlignedProgram;
+using test::AlignedStore;
 using Seqs = std::vector<std::pair<std::string, std::string>>;
-using Writer = void (*)(Program&, std::FILE*, int, int, int, int);
+using Writer = void (*)(const AlignmentSource&, std::FILE*, int, int, int, int);
 
 // Aligned, all of one length, gaps inside only (seqret writes end gaps of MSF files as '~',
 // which changes their checksums), names of at most 10 characters (PHYLIP).
@@ -86,14 +86,14 @@ class IndependentReaders : public testing::Test {
         std::string pattern = (fs::temp_directory_path() / "malvorn-indep-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        AlignedProgram a(aligned);
+        AlignedStore a(aligned);
         const int len = static_cast<int>(aligned[0].second.size());
         const std::pair<const char*, Writer> files[] = {
             {"ours.pir", nbrf_out}, {"ours.msf", gcg_out}, {"ours.phy", phylip_out}};
         for (const auto& [name, writer] : files) {
             std::FILE* f = std::fopen((dir_ / name).c_str(), "w");
             ASSERT_NE(f, nullptr);
-            writer(a.program, f, 1, len, 1, a.program.store.nseqs);
+            writer({a.store, a.settings, a.masks, a.reporter}, f, 1, len, 1, a.store.nseqs);
             std::fclose(f);
         }
     }

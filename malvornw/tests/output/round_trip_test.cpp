@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "aligned_program.h"
+#include "aligned_store.h"
 #include "capture_file.h"
 #include "input/readseqs.h"
 #include "output/alignment_writers.h"
@@ -15,10 +15,10 @@ namespace malvorn {
 
 namespace {
 
-using test::AlignedProgram;
+using test::AlignedStore;
 using testing_support::capture_file;
 using Seqs = std::vector<std::pair<std::string, std::string>>;
-using Writer = void (*)(Program&, std::FILE*, int, int, int, int);
+using Writer = void (*)(const AlignmentSource&, std::FILE*, int, int, int, int);
 
 std::string letters(const SequenceStore& s, int i) {
     std::string out;
@@ -62,19 +62,19 @@ TEST(RoundTrip, WrittenFilesReadBack) {
     for (const Store& st : stores)
         for (const Format& f : formats) {
             SCOPED_TRACE(std::string(st.label) + " / " + f.label);
-            AlignedProgram a(st.seqs, st.dna);
+            AlignedStore a(st.seqs, st.dna);
             const int len = static_cast<int>(st.seqs[0].second.size());
             const std::string text = capture_file([&](std::FILE* file) {
-                f.writer(a.program, file, 1, len, 1, a.program.store.nseqs);
+                f.writer({a.store, a.settings, a.masks, a.reporter}, file, 1, len, 1,
+                         a.store.nseqs);
             });
 
-            std::ostringstream out;
-            std::istringstream keys;
-            Console console(out, keys);
-            Program back(console);
+            AlignedStore back({});
             std::istringstream file(text);
-            ASSERT_EQ(read_sequence_stream(back, file, 1), static_cast<int>(st.seqs.size()))
-                << out.str() << text;
+            ASSERT_EQ(read_sequence_stream({back.store, back.settings, back.masks, back.reporter},
+                                           file, "written", 1),
+                      static_cast<int>(st.seqs.size()))
+                << back.reporter.text << text;
             for (std::size_t k = 0; k < st.seqs.size(); ++k) {
                 const int i = static_cast<int>(k) + 1;
                 EXPECT_EQ(back.store.names[static_cast<std::size_t>(i)], st.seqs[k].first);

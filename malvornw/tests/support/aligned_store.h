@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/profile_masks.h"
 #include "state/reporter.h"
 #include "state/residue_codes.h"
 #include "state/sequence_store.h"
@@ -62,6 +63,7 @@ struct AlignedStore {
 
     SequenceStore store;
     Settings settings;
+    ProfileMasks masks; // for the readers and writers of profiles
     StringReporter reporter;
 };
 

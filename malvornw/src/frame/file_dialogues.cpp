@@ -1,0 +1,67 @@
+// The file names a run asks for with the menus, and the opening of the files named.
+//
+// Contents: read_sequence_file, matrix_file_to_read, open_output_file, open_alignment_output.
+#include "frame/file_dialogues.h"
+
+#include "input/readseqs.h"
+#include "output/alignment_output.h"
+#include "state/output_names.h"
+
+namespace malvorn {
+
+int read_sequence_file(Program& program, int first_seq) {
+    const std::string name =
+        program.settings.usemenu
+            ? program.console.getstr("Enter the name of the sequence file", file_name_max)
+            : program.store.seqname;
+    const SequenceInput input{program.store, program.settings, program.masks, program.console};
+    return readseqs(input, name, first_seq);
+}
+
+std::string matrix_file_to_read(Program& program, const std::string& name) {
+    return program.settings.usemenu
+               ? program.console.getstr("Enter name of the matrix file", file_name_max)
+               : name;
+}
+
+FilePtr open_output_file(Program& program, const char* prompt, const std::string& path,
+                         std::string& file_name, const char* file_extension) {
+    file_name = choose_output_name(program.console, program.settings.usemenu, program.store.seqname,
+                                   prompt, path, file_extension);
+    FilePtr f = open_file(file_name, "w");
+    if (!f) program.console.error("Cannot open output file [%s]", file_name.c_str());
+    return f;
+}
+
+bool open_alignment_output(Program& program, const std::string& path) {
+    Settings& s = program.settings;
+    OutputState& o = program.output;
+    if (!s.output_malvorn && !s.output_nbrf && !s.output_gcg && !s.output_phylip && !s.output_gde) {
+        program.console.error("You must select an alignment output format");
+        return false;
+    }
+    // Under one explicit name a second format is added after the first rather than written
+    // over it: only the first format's output is opened here, the others add to it as they
+    // are written.
+    o.one_file = !s.outfile_name.empty();
+    bool opened = false;
+    for (const AlignmentFormat& f : alignment_formats) {
+        if (!(s.*f.selected)) continue;
+        std::string& name = o.*f.name;
+        if (o.one_file) {
+            name = s.outfile_name;
+            if (opened) continue;
+        } else {
+            name = choose_output_name(program.console, s.usemenu, program.store.seqname, f.prompt,
+                                      path, f.extension);
+        }
+        if (!(o.*f.file).open(name)) {
+            program.console.error("Cannot open output file [%s]", name.c_str());
+            return false;
+        }
+        opened = true;
+    }
+    return true;
+}
+
+} // namespace malvorn

@@ -1,0 +1,37 @@
+// The file names a run asks for with the menus, and the opening of the files named: the
+// engines get the answers, never the keyboard.
+//
+// Contents: read_sequence_file, matrix_file_to_read, open_output_file, open_alignment_output.
+#pragma once
+
+#include <string>
+
+#include "frame/program.h"
+#include "state/file_handle.h"
+
+namespace malvorn {
+
+// Reads a sequence file into the store from first_seq (readseqs): with menus (usemenu) the
+// name is asked with "Enter the name of the sequence file", otherwise store.seqname is used.
+// Returns readseqs' result (-1 for an empty name).
+int read_sequence_file(Program& program, int first_seq);
+
+// The matrix file to read: with menus asked with "Enter name of the matrix file", otherwise
+// `name`.
+std::string matrix_file_to_read(Program& program, const std::string& name);
+
+// Opens an output file for writing: the name proposed is path + file_extension. When it is
+// the input file's name, warns "Output file name is the same as input file." and, with
+// menus, asks for a new name ("Enter new name to avoid overwriting  [%s]"); otherwise, with
+// menus, asks with `prompt` and the proposed name. An empty answer keeps the proposal. The
+// name used is left in file_name. Empty on failure ("Cannot open output file [%s]").
+FilePtr open_output_file(Program& program, const char* prompt, const std::string& path,
+                         std::string& file_name, const char* file_extension);
+
+// Opens one file per selected output format into program.output, named from the base `path`
+// (the input file's name cut after its last '.', see get_path) or from outfile_name. Returns
+// false on failure (reported): no format selected ("You must select an alignment output
+// format") or a file that does not open.
+bool open_alignment_output(Program& program, const std::string& path);
+
+} // namespace malvorn
