@@ -45,9 +45,9 @@ bool reset_requested(const Settings& s) {
 bool finish_alignment_run(Program& program, std::initializer_list<std::string*> tree_names) {
     const Settings& s = program.settings;
     if (s.usemenu) program.console.print("\n\n\n");
-    const bool written = create_alignment_output(
-        {program.store, program.settings, program.masks, program.console}, program.output, 1,
-        program.store.nseqs);
+    const bool written =
+        create_alignment_output({program.store, program.settings, program.masks, program.console},
+                                program.output, 1, program.store.nseqs);
     if (s.showaln && s.usemenu) show_aln(program);
     for (std::string* name : tree_names) name->clear();
     return written;

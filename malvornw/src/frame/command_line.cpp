@@ -238,10 +238,9 @@ void set_optional_param(Program& program, const CommandLine& cl) {
                                    PackedTable& table, CrossReference& xref, std::string& file) {
                             const std::string given = file_to_open(lower, typed);
                             const std::string name = matrix_file_to_read(program, given);
-                            return series ? user_mat_series(name, file, table, xref,
-                                                            program.user_matrices,
-                                                            program.settings.user_series,
-                                                            program.console)
+                            return series ? user_mat_series(
+                                                name, file, table, xref, program.user_matrices,
+                                                program.settings.user_series, program.console)
                                           : user_mat(name, file, table, xref, program.console);
                         }};
     for (OptionIndex index : application_order) {

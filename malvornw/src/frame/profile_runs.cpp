@@ -48,7 +48,6 @@ const char* type_name(const Settings& s) {
     return s.dnaflag ? "DNA" : "PROTEIN";
 }
 
-
 // The length of a profile's first sequence, which its masks cover.
 int first_length(const SequenceStore& store, int first_seq) {
     return first_seq >= 1 && sz(first_seq) < store.seqlen_array.size()
