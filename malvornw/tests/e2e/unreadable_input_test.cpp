@@ -59,11 +59,26 @@ TEST_F(UnreadableInputRun, ADirectoryForAnyInputFileIsRefused) {
     }
 }
 
-TEST_F(UnreadableInputRun, ADirectoryAsAGuideTreeIsRefusedWhenOpened) {
+TEST_F(UnreadableInputRun, ADirectoryAsAGuideTreeIsRefused) {
     copy_fixture("three.fa");
-    run({"three.fa", "/usetree=."});
-    EXPECT_NE(output_.find(error("Cannot open tree file [.]")), std::string::npos) << output_;
-    EXPECT_EQ(output_.find("Alignment file created"), std::string::npos);
+    put("other.fa", ">x\nMKVLAAGIVG\n>y\nMKVLSAGIVA\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"three.fa", "/usetree=."}, error("Cannot open tree file [.]")},
+        {{"/profile1=three.fa", "/profile2=other.fa", "/usetree1=."}, error("cannot open .")},
+        {{"/profile1=three.fa", "/profile2=other.fa", "/usetree2=."}, error("cannot open .")},
+        {{"/profile1=three.fa", "/profile2=other.fa", "/sequences", "/usetree=."},
+         error("cannot open .")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_NE(output_.find(c.message), std::string::npos) << output_;
+        EXPECT_EQ(output_.find("Alignment file created"), std::string::npos);
+    }
 }
 
 TEST_F(UnreadableInputRun, SequencesAreReadWholeOrTheFileIsRefused) {
