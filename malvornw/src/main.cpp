@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     try {
         malvorn::MenuState menus = malvorn::init_amenu();
         malvorn::Program program(console);
+        program.progress = malvorn::standard_error_progress();
         malvorn::start_up(program);
         // With arguments the command line runs once and ends the program, unless /interactive
         // hands what it loaded to the menus.

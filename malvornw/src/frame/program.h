@@ -8,6 +8,7 @@
 
 #include "state/console.h"
 #include "state/profile_masks.h"
+#include "state/progress.h"
 #include "state/sequence_store.h"
 #include "state/settings.h"
 #include "state/user_matrices.h"
@@ -24,6 +25,8 @@ struct Program {
     ProfileMasks masks;
     UserMatrices user_matrices;
     OutputState output;
+    // The progress line of the long stages; disabled unless main gives it a terminal.
+    Progress progress;
 };
 
 // Marks the sequence store and both profiles empty.

@@ -24,14 +24,14 @@ void pairwise_step(Program& program, int istart, int iend, int jstart, int jend)
     SequenceStore& store = program.store;
     if (program.settings.quick_pairalign) {
         show_pair(store, ktuple_params(program.settings), store.tmat, program.console, istart, iend,
-                  jstart, jend, worker_count());
+                  jstart, jend, worker_count(), program.progress);
         return;
     }
     FullPairParams params = full_pair_params(program.settings);
     params.chosen = choose_pairwise_matrix(program.settings, program.user_matrices, program.console,
                                            params.matrix);
     pairalign(store, params, store.tmat, program.console, istart, iend, jstart, jend,
-              worker_count());
+              worker_count(), program.progress);
 }
 
 FilePtr open_guide_tree_file(Program& program, std::string& tree_name, const std::string& base,

@@ -70,7 +70,8 @@ bool bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
                           "\nEnter name for bootstrap output file  ", "phb", outputs.phylip))
         return false;
 
-    BootstrapRun run(program.store, s, console, std::move(outputs), worker_count());
+    BootstrapRun run(program.store, s, console, std::move(outputs), worker_count(),
+                     program.progress);
     if (run.full_data()) wait_for_return(program);
     if (s.usemenu) {
         s.boot_ran_seed =

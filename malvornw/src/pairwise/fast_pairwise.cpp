@@ -361,7 +361,13 @@ void report_fast_pair(Reporter& reporter, const SequenceStore& store, DistanceTa
 } // namespace
 
 void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceTable& tmat,
-               Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads) {
+               Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads,
+               Progress& progress) {
+    long pairs = 0;
+    for (int i = istart + 1; i <= iend; ++i)
+        pairs += std::max(0, jend - std::max(i + 1, jstart + 2) + 1);
+    progress.begin("Pairwise alignments", pairs);
+
     // The arrays are sized by the store's bound; a store filled without it gets one that holds
     // its longest sequence.
     int longest = 0;
@@ -380,8 +386,10 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
                 aligner.index_second(store.seq_array[at(j)], len2);
                 const FastPairResult r = aligner.pair_align(store.seq_array[at(i)], len1, len2);
                 report_fast_pair(reporter, store, tmat, params.percent, i, j, r);
+                progress.advance();
             }
         }
+        progress.end();
         return;
     }
 
@@ -406,10 +414,12 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
         },
         [&](const PairNumbers& p, const FastPairResult& r) {
             report_fast_pair(reporter, store, tmat, params.percent, p.i, p.j, r);
+            progress.advance();
         });
     for (int i = istart + 1; i <= iend; ++i)
         for (int j = std::max(i + 1, jstart + 2); j <= jend; ++j) batches.add({i, j});
     batches.finish();
+    progress.end();
 }
 
 } // namespace malvorn

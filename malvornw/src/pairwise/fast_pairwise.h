@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "state/progress.h"
 #include "state/reporter.h"
 #include "state/sequence_store.h"
 #include "state/settings.h"
@@ -131,7 +132,9 @@ double fast_pair_distance(int best_score, int len1, int len2, bool percent, doub
 // threads: 1 scores the pairs one after the other (the reference); more spreads them over that
 // many workers, each with its own work arrays, and reports and stores them in the same order, so
 // the console text and tmat are the same.
+// progress: counts the pairs as they are reported ("Pairwise alignments", one stage).
 void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceTable& tmat,
-               Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads);
+               Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads,
+               Progress& progress = Progress::disabled());
 
 } // namespace malvorn

@@ -503,13 +503,19 @@ FullPairParams full_pair_params(const Settings& settings) {
 }
 
 int pairalign(const SequenceStore& store, const FullPairParams& params, DistanceTable& tmat,
-              Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads) {
+              Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads,
+              Progress& progress) {
     const int nseqs = store.nseqs;
     const int debug = params.debug;
     const WorkingMatrix& matrix = params.matrix;
 
     int longest = 0;
     for (int i = 1; i <= nseqs; ++i) longest = std::max(longest, store.seqlen_array[at(i)]);
+
+    long pairs = 0;
+    for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si)
+        pairs += std::max(0, std::min(nseqs, jend) - std::max(si + 1, jstart + 1));
+    progress.begin("Pairwise alignments", pairs);
 
     if (threads <= 1) {
         // The reference: one pair after the other in one work space.
@@ -520,8 +526,10 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
                     align_full_pair(aligner, store, params, si + 1, sj + 1);
                 report_full_pair(reporter, tmat, debug, si + 1, sj + 1, outcome, aligner.path(),
                                  aligner.print_ptr());
+                progress.advance();
             }
         }
+        progress.end();
         return 1;
     }
 
@@ -539,11 +547,13 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
         [&](const PairNumbers& p, const FullPairOutcome& outcome) {
             report_full_pair(reporter, tmat, debug, p.i, p.j, outcome, outcome.path,
                              static_cast<int>(outcome.path.size()));
+            progress.advance();
         });
     for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si)
         for (int sj = std::max(si + 1, jstart + 1); sj < nseqs && sj < jend; ++sj)
             batches.add({si + 1, sj + 1});
     batches.finish();
+    progress.end();
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "matrices/matrix_choice.h"
+#include "state/progress.h"
 #include "state/reporter.h"
 #include "state/sequence_store.h"
 #include "state/settings.h"
@@ -127,7 +128,9 @@ FullPairParams full_pair_params(const Settings& settings);
 // threads: 1 aligns the pairs one after the other (the reference); more spreads them over that
 // many workers, each with its own work space, and reports and stores them in the same order, so
 // the console text and tmat are the same.
+// progress: counts the pairs as they are reported ("Pairwise alignments", one stage).
 int pairalign(const SequenceStore& store, const FullPairParams& params, DistanceTable& tmat,
-              Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads);
+              Reporter& reporter, int istart, int iend, int jstart, int jend, unsigned threads,
+              Progress& progress = Progress::disabled());
 
 } // namespace malvorn

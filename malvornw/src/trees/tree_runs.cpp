@@ -218,9 +218,10 @@ bool TreeRun::finish() {
 // ---------------------------------------------------------------------------------------------
 
 BootstrapRun::BootstrapRun(SequenceStore& store, const Settings& settings, Reporter& reporter,
-                           TreeRunOutputs outputs, unsigned workers)
+                           TreeRunOutputs outputs, unsigned workers, Progress& progress)
     : store_(store), settings_(settings), reporter_(reporter), outputs_(std::move(outputs)),
-      workers_(workers), boot_totals_(static_cast<std::size_t>(store.nseqs) + 1, 0) {}
+      workers_(workers), progress_(progress),
+      boot_totals_(static_cast<std::size_t>(store.nseqs) + 1, 0) {}
 
 bool BootstrapRun::full_data() {
     const std::vector<int> positions = identity_positions(store_.seqlen_array[1]);
@@ -263,6 +264,7 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
     int chunk_size = std::min(
         static_cast<int>(std::clamp(workers_, 1u, static_cast<unsigned>(trials_per_chunk))),
         sample_limit(length));
+    progress_.begin("Bootstrap trials", ntrials);
     for (int first = 1; first <= ntrials;) {
         const int last = first + std::min(ntrials - first, chunk_size - 1);
         std::vector<std::vector<int>> samples;
@@ -281,6 +283,7 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
                 if (t % 10 == 0) reporter_.print(".");
                 if (t % 100 == 0) reporter_.print("\n");
             }
+            progress_.advance();
         }
         for (std::size_t c = 0; c < boot_totals_.size(); ++c)
             boot_totals_[c] += chunk.boot_totals[c];
@@ -290,6 +293,7 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
         chunk_size = next_chunk_size(chunk.console, length);
         first = last + 1;
     }
+    progress_.end();
 
     if (results.affected_trials <= 0) return false;
     const long pairs = static_cast<long>(n) * (n - 1) / 2;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "state/file_handle.h"
+#include "state/progress.h"
 #include "state/reporter.h"
 #include "state/sequence_store.h"
 #include "state/settings.h"
@@ -90,11 +91,13 @@ class TreeRun {
 // The bootstrap of store sequences 1..nseqs (aligned, nseqs >= 4) with the report and the
 // bracketed tree given (outputs.distances is not used). Reads settings.dnaflag, tossgaps, kimura
 // and bootstrap_format; overwrites store.tmat. The full data's pairs and the trials are spread
-// over `workers` workers; every output is the same for any number.
+// over `workers` workers; every output is the same for any number. `progress` counts the trials
+// as they are reported ("Bootstrap trials").
 class BootstrapRun {
   public:
     BootstrapRun(SequenceStore& store, const Settings& settings, Reporter& reporter,
-                 TreeRunOutputs outputs, unsigned workers);
+                 TreeRunOutputs outputs, unsigned workers,
+                 Progress& progress = Progress::disabled());
 
     // The full data's distances, as TreeRun::distances for the report and the bracketed tree,
     // with the warning's first line "\n WARNING: %d of the distances out of a total of %d".
@@ -122,6 +125,7 @@ class BootstrapRun {
     Reporter& reporter_;
     TreeRunOutputs outputs_;
     unsigned workers_;
+    Progress& progress_;
     NjTree full_;
     std::vector<int> boot_totals_; // per cluster row of the full tree, from 1
 };
