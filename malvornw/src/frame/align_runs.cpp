@@ -93,8 +93,8 @@ bool align(Program& program, std::string& phylip_name) {
         console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
     }
 
-    ProfileContext context{program.store, program.masks, program.settings, program.user_matrices,
-                           program.console};
+    ProfileContext context{program.store,         program.masks,   program.settings,
+                           program.user_matrices, program.console, program.progress};
     if (malign(context, phylip_name) <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
         return false;
@@ -140,8 +140,8 @@ bool get_tree(Program& program, std::string& phylip_name) {
 
     if (s.save_parameters) create_parameter_output(program);
 
-    ProfileContext context{program.store, program.masks, program.settings, program.user_matrices,
-                           program.console};
+    ProfileContext context{program.store,         program.masks,   program.settings,
+                           program.user_matrices, program.console, program.progress};
     if (malign(context, phylip_name) <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
         return false;

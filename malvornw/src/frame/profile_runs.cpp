@@ -398,8 +398,8 @@ bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
 
     if (trees_only) return true;
 
-    ProfileContext context{program.store, program.masks, program.settings, program.user_matrices,
-                           program.console};
+    ProfileContext context{program.store,         program.masks,   program.settings,
+                           program.user_matrices, program.console, program.progress};
     if (palign1(context) == 0) return false;
     reset_prf1(program);
     reset_prf2(program);
@@ -481,8 +481,8 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
 
     if (s.new_tree_file) return true;
 
-    ProfileContext context{program.store, program.masks, program.settings, program.user_matrices,
-                           program.console};
+    ProfileContext context{program.store,         program.masks,   program.settings,
+                           program.user_matrices, program.console, program.progress};
     const int result = seqalign(context, new_seq - 2, phylip_name);
     use_ss2.restore();
     if (result <= 0) return false;

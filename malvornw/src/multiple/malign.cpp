@@ -191,6 +191,7 @@ void add_sequences(ProfileContext& context, const std::vector<int>& tree_weight,
         const int score = align_groups(context, group, aligned, distance_tree);
         context.reporter.info("Sequence:%d     Score:%d", chosen, score);
         place(store, settings.output_order, ix, chosen);
+        context.progress.advance();
     }
 }
 
@@ -216,6 +217,13 @@ int malign(ProfileContext& context, const std::string& tree_file) {
     // Groups phase.
     if (nseqs >= 2) sets = create_sets(tree, 0, nseqs);
     const int nsets = static_cast<int>(sets.size()) - 1;
+    // The steps: every group, then every sequence delayed as divergent, one by one (all but
+    // the one started from when every sequence is divergent).
+    int delayed = 0;
+    for (int i = 1; i <= nseqs; ++i)
+        if (maxid[sz(i)] <= settings.divergence_cutoff) ++delayed;
+    if (delayed == nseqs) --delayed;
+    const ProgressStage stage(context.progress, "Progressive alignment", nsets + delayed);
     reporter.info("There are %d groups", nsets);
     if (nseqs >= 2) clear_tree(tree);
     reporter.info("Aligning...");
@@ -225,6 +233,7 @@ int malign(ProfileContext& context, const std::string& tree_file) {
     for (int i = 1; i <= nsets; ++i) {
         std::vector<int> row = set_row(sets[sz(i)], nseqs);
         const GroupStep step = align_group(context, row, maxid, aligned, ix, distance_tree);
+        context.progress.advance();
         if (step.score < 0) return -1;
         if (step.members > 0 && step.score > 0)
             reporter.info("Group %d: Sequences:%4d      Score:%d", i, step.members, step.score);

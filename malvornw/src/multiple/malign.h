@@ -88,8 +88,9 @@ enum class AddedWeights {
 // Adds the unaligned sequences one at a time until ix reaches nseqs: the one most similar to
 // the aligned ones (next_sequence), its weights set by `weights` from tree_weight (entries
 // 0..nseqs - 1), aligned against all aligned sequences (align_groups), reported through info
-// "Sequence:%d     Score:%d" and placed. Writes the store, the masks, aligned, maxid, ix.
-// Cost O(nseqs) profile alignments and O(nseqs^2) per added sequence for the choice.
+// "Sequence:%d     Score:%d", placed and counted on context.progress. Writes the store, the masks,
+// aligned, maxid, ix. Cost O(nseqs) profile alignments and O(nseqs^2) per added sequence for the
+// choice.
 void add_sequences(ProfileContext& context, const std::vector<int>& tree_weight,
                    AddedWeights weights, std::vector<int>& aligned, std::vector<int>& maxid,
                    int& ix, bool distance_tree);
@@ -104,7 +105,8 @@ void add_sequences(ProfileContext& context, const std::vector<int>& tree_weight,
 // delayed ones one by one, most similar first. Reports through info "Start of Multiple
 // Alignment", "There are %d groups", "Aligning...", "Group %d: Sequences:%4d      Score:%d" or
 // "Group %d:                     Delayed" per group, "Sequence:%d     Score:%d" per added
-// sequence and "Alignment Score %d". Leaves the aligned sequences, output_index (joining order
+// sequence and "Alignment Score %d". Counts on context.progress ("Progressive alignment") every
+// group and every delayed sequence added. Leaves the aligned sequences, output_index (joining order
 // with output_order 1, input order with 0), similarities in tmat and the weights in the store.
 // Returns nseqs; 0 when the tree cannot be read or the user declines after the divergence
 // warning; -1 when a group alignment gives a negative score. Cost O(nseqs) profile

@@ -21,6 +21,7 @@
 #include "multiple/gap_penalties.h"
 #include "multiple/profiles.h"
 #include "state/profile_masks.h"
+#include "state/progress.h"
 #include "state/reporter.h"
 #include "state/sequence_store.h"
 #include "state/settings.h"
@@ -159,6 +160,7 @@ struct ProfileContext {
     const Settings& settings;    // read only
     UserMatrices& user_matrices; // the user tables; series_warned is set
     Reporter& reporter;          // report lines, messages, the divergence question
+    Progress& progress = Progress::disabled(); // counts the alignment steps of a driver
 };
 
 // Aligns the sequences with group[s] 1 against those with group[s] 2 (s = 1..nseqs; aligned[s]

@@ -72,6 +72,7 @@ int seqalign(ProfileContext& context, int istart, const std::string& tree_file) 
 
     // Every sequence weighs its tree weight times its similarity to the new one; the shares
     // are taken of the aligned sequences' total.
+    const ProgressStage stage(context.progress, "Progressive alignment", nseqs - ix);
     add_sequences(context, tree_weight, AddedWeights::every_sequence, aligned, maxid, ix,
                   distance_tree);
 

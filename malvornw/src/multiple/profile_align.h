@@ -21,7 +21,8 @@ namespace malvorn {
 // aligned ones (lowest number on ties) against all aligned sequences, with the tree weights
 // of every sequence rescaled by its similarity to the one being added (a share of 100, at
 // least 1). Reports through info "Start of Multiple Alignment" and "Sequence:%d     Score:%d"
-// per added sequence, then the alignment score; with debug above 1 prints the weights
+// per added sequence (each counted on context.progress, "Progressive alignment"), then the
+// alignment score; with debug above 1 prints the weights
 // ("sequence %d: %d\n", "new weights\n"). Leaves the aligned sequences, output_index,
 // similarities in tmat and the weights in the store. Returns nseqs; 0 when the tree cannot be
 // read or the user declines after the divergence warning. Cost O(nseqs) profile alignments

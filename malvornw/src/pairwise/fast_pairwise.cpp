@@ -366,7 +366,7 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
     long pairs = 0;
     for (int i = istart + 1; i <= iend; ++i)
         pairs += std::max(0, jend - std::max(i + 1, jstart + 2) + 1);
-    progress.begin("Pairwise alignments", pairs);
+    const ProgressStage stage(progress, "Pairwise alignments", pairs);
 
     // The arrays are sized by the store's bound; a store filled without it gets one that holds
     // its longest sequence.
@@ -389,7 +389,6 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
                 progress.advance();
             }
         }
-        progress.end();
         return;
     }
 
@@ -419,7 +418,6 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
     for (int i = istart + 1; i <= iend; ++i)
         for (int j = std::max(i + 1, jstart + 2); j <= jend; ++j) batches.add({i, j});
     batches.finish();
-    progress.end();
 }
 
 } // namespace malvorn

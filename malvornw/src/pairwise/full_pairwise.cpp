@@ -515,7 +515,7 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
     long pairs = 0;
     for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si)
         pairs += std::max(0, std::min(nseqs, jend) - std::max(si + 1, jstart + 1));
-    progress.begin("Pairwise alignments", pairs);
+    const ProgressStage stage(progress, "Pairwise alignments", pairs);
 
     if (threads <= 1) {
         // The reference: one pair after the other in one work space.
@@ -529,7 +529,6 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
                 progress.advance();
             }
         }
-        progress.end();
         return 1;
     }
 
@@ -553,7 +552,6 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
         for (int sj = std::max(si + 1, jstart + 1); sj < nseqs && sj < jend; ++sj)
             batches.add({si + 1, sj + 1});
     batches.finish();
-    progress.end();
     return 1;
 }
 

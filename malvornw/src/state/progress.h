@@ -1,8 +1,8 @@
 // A one-line progress indicator on standard error for the long stages (pairwise alignments, the
 // progressive alignment, bootstrap trials).
 //
-// Contents: Progress (begin, advance, end), format_progress_time, format_progress_line,
-// standard_error_progress.
+// Contents: format_progress_time, format_progress_line, Progress (begin, advance, end),
+// ProgressStage, standard_error_progress.
 //
 // The indicator never touches standard output, so what the program prints there is the same
 // with or without it. It is drawn only on a terminal: a run whose standard error goes to a file
@@ -74,6 +74,21 @@ class Progress {
     std::chrono::steady_clock::time_point start_{};
     std::chrono::steady_clock::time_point last_draw_{};
     std::size_t drawn_width_ = 0; // characters of the line now on the screen
+};
+
+// One stage on an indicator for the length of a scope: begins it when made and ends it (erasing
+// the line) when left, by a return or an exception alike.
+class ProgressStage {
+  public:
+    ProgressStage(Progress& progress, const std::string& label, long total) : progress_(progress) {
+        progress_.begin(label, total);
+    }
+    ~ProgressStage() { progress_.end(); }
+    ProgressStage(const ProgressStage&) = delete;
+    ProgressStage& operator=(const ProgressStage&) = delete;
+
+  private:
+    Progress& progress_;
 };
 
 // The indicator of a process: drawn on standard error (std::cerr) when it is a terminal and

@@ -264,7 +264,7 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
     int chunk_size = std::min(
         static_cast<int>(std::clamp(workers_, 1u, static_cast<unsigned>(trials_per_chunk))),
         sample_limit(length));
-    progress_.begin("Bootstrap trials", ntrials);
+    const ProgressStage stage(progress_, "Bootstrap trials", ntrials);
     for (int first = 1; first <= ntrials;) {
         const int last = first + std::min(ntrials - first, chunk_size - 1);
         std::vector<std::vector<int>> samples;
@@ -293,7 +293,7 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
         chunk_size = next_chunk_size(chunk.console, length);
         first = last + 1;
     }
-    progress_.end();
+    progress_.end(); // before the warning below
 
     if (results.affected_trials <= 0) return false;
     const long pairs = static_cast<long>(n) * (n - 1) / 2;

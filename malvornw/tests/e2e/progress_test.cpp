@@ -1,8 +1,8 @@
 // End-to-end tests of the progress line: with standard error on a terminal (a pseudo-terminal
-// made by the test) the pairwise stage of both methods and the bootstrap trials draw their line
-// there and erase it, while standard output and the files written are the same as in a run with
-// standard error in a file, which gets nothing on standard error. With standard output on the
-// same terminal nothing is drawn.
+// made by the test) the pairwise stage of both methods, the progressive alignment and the
+// bootstrap trials draw their line there and erase it, while standard output and the files
+// written are the same as in a run with standard error in a file, which gets nothing on
+// standard error. With standard output on the same terminal nothing is drawn.
 #include <gtest/gtest.h>
 
 #include "binary_run.h"
@@ -105,6 +105,15 @@ TEST_F(ProgressLine, PairwiseStageOfBothMethodsDrawsOnTheTerminalOnly) {
         ASSERT_EQ(shown.status, 0) << c.line;
         expect_drawn_and_erased(shown.terminal,
                                 "\rPairwise alignments: 0/190, 0:00 elapsed, -:-- left", c.line);
+        // The progressive stage follows: 19 groups for 20 sequences, then every sequence added
+        // one by one after them ("Sequence:" lines).
+        int added = 0;
+        for (auto at = shown.output.find("\nSequence:"); at != std::string::npos;
+             at = shown.output.find("\nSequence:", at + 1))
+            ++added;
+        const std::string progressive =
+            "\rProgressive alignment: 0/" + std::to_string(19 + added) + ", 0:00 elapsed";
+        EXPECT_NE(shown.terminal.find(progressive), std::string::npos) << c.line;
 
         // Standard error in a file: nothing there, and the same output and files.
         ASSERT_EQ(run_line(c.line), 0) << c.line;
