@@ -10,10 +10,13 @@
 #include "frame/startup.h"
 #include "menus/main_menu.h"
 #include "menus/menu_state.h"
+#include "state/output_file.h"
 #include "state/program_exit.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(true);
+    // An interrupted run leaves no half-written output's temporary file behind.
+    malvorn::remove_temporaries_on_interrupt();
     malvorn::Console console(std::cout, std::cin);
     try {
         malvorn::MenuState menus = malvorn::init_amenu();

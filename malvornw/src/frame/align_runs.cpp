@@ -11,9 +11,9 @@
 #include "multiple/malign.h"
 #include "output/alignment_output.h"
 #include "output/parameter_output.h"
+#include "state/file_handle.h"
 #include "state/residue_codes.h"
 #include "state/text_utils.h"
-#include "trees/guide_tree.h"
 
 namespace malvorn {
 
@@ -76,29 +76,31 @@ bool align(Program& program, std::string& phylip_name) {
     if (!s.usemenu && opens_alignment_files(s) && !alignment_outputs_usable(program, path))
         return false;
 
-    FilePtr tree_file;
+    OutputFile tree_file;
     if (store.nseqs > 1) {
         tree_file = open_guide_tree_file(program, phylip_name, path,
                                          "\nEnter name for new GUIDE TREE           file  ");
         if (!tree_file) return false;
     }
 
-    if (s.save_parameters) create_parameter_output(program);
+    // A parameter file that cannot be written is reported; the run goes on and fails at the end.
+    const bool parameters_written = !s.save_parameters || create_parameter_output(program);
     if (reset_requested(s)) reset_align(program);
 
     pairwise_step(program, 0, store.nseqs, 0, store.nseqs);
 
-    if (store.nseqs > 1) {
-        guide_tree(store, std::move(tree_file), 1, store.nseqs);
-        console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
-    }
+    // malign reads the tree back: it must be in place, and a tree that could not be written
+    // ends the run.
+    if (store.nseqs > 1 &&
+        !write_guide_tree(program, std::move(tree_file), phylip_name, 1, store.nseqs))
+        return false;
 
     ProfileContext context{program.store,         program.masks,   program.settings,
                            program.user_matrices, program.console, program.progress};
     if (malign(context, phylip_name) <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
         return false;
-    return finish_alignment_run(program, {&phylip_name});
+    return finish_alignment_run(program, {&phylip_name}) && parameters_written;
 }
 
 bool get_tree(Program& program, std::string& phylip_name) {
@@ -138,14 +140,14 @@ bool get_tree(Program& program, std::string& phylip_name) {
         pairwise_step(program, 0, store.nseqs, 0, store.nseqs);
     }
 
-    if (s.save_parameters) create_parameter_output(program);
+    const bool parameters_written = !s.save_parameters || create_parameter_output(program);
 
     ProfileContext context{program.store,         program.masks,   program.settings,
                            program.user_matrices, program.console, program.progress};
     if (malign(context, phylip_name) <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
         return false;
-    return finish_alignment_run(program, {&phylip_name});
+    return finish_alignment_run(program, {&phylip_name}) && parameters_written;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The file names a run asks for with the menus, and the opening of the files named.
 //
-// Contents: read_sequence_file, matrix_file_to_read, open_output_file, open_alignment_output.
+// Contents: read_sequence_file, matrix_file_to_read, run_input_names, open_output_file,
+// open_alignment_output.
 #include "frame/file_dialogues.h"
 
 #include "input/readseqs.h"
@@ -24,16 +25,28 @@ std::string matrix_file_to_read(Program& program, const std::string& name) {
                : name;
 }
 
-FilePtr open_output_file(Program& program, const char* prompt, const std::string& path,
-                         std::string& file_name, const char* file_extension) {
-    file_name = choose_output_name(program.console, program.settings.usemenu, program.store.seqname,
-                                   prompt, path, file_extension);
-    FilePtr f = open_file(file_name, "w");
-    if (!f) program.console.error("Cannot open output file [%s]", file_name.c_str());
+std::vector<std::string> run_input_names(const Program& program, bool profile_run) {
+    const SequenceStore& store = program.store;
+    std::vector<std::string> names{store.seqname};
+    if (profile_run && program.settings.usemenu) {
+        if (!store.profile1_empty) names.push_back(store.profile1_name);
+        if (!store.profile2_empty) names.push_back(store.profile2_name);
+    }
+    return names;
+}
+
+OutputFile open_output_file(Program& program, const char* prompt, const std::string& path,
+                            std::string& file_name, const char* file_extension, bool profile_run) {
+    file_name =
+        choose_output_name(program.console, program.settings.usemenu,
+                           run_input_names(program, profile_run), prompt, path, file_extension);
+    OutputFile f;
+    if (!f.open(file_name))
+        program.console.error("Cannot open output file [%s]", file_name.c_str());
     return f;
 }
 
-bool open_alignment_output(Program& program, const std::string& path) {
+bool open_alignment_output(Program& program, const std::string& path, bool profile_run) {
     Settings& s = program.settings;
     OutputState& o = program.output;
     if (!s.output_malvorn && !s.output_nbrf && !s.output_gcg && !s.output_phylip && !s.output_gde) {
@@ -44,6 +57,7 @@ bool open_alignment_output(Program& program, const std::string& path) {
     // over it: only the first format's output is opened here, the others add to it as they
     // are written.
     o.one_file = !s.outfile_name.empty();
+    const std::vector<std::string> inputs = run_input_names(program, profile_run);
     bool opened = false;
     for (const AlignmentFormat& f : alignment_formats) {
         if (!(s.*f.selected)) continue;
@@ -52,8 +66,8 @@ bool open_alignment_output(Program& program, const std::string& path) {
             name = s.outfile_name;
             if (opened) continue;
         } else {
-            name = choose_output_name(program.console, s.usemenu, program.store.seqname, f.prompt,
-                                      path, f.extension);
+            name =
+                choose_output_name(program.console, s.usemenu, inputs, f.prompt, path, f.extension);
         }
         if (!(o.*f.file).open(name)) {
             program.console.error("Cannot open output file [%s]", name.c_str());

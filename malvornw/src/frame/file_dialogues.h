@@ -1,13 +1,15 @@
 // The file names a run asks for with the menus, and the opening of the files named: the
 // engines get the answers, never the keyboard.
 //
-// Contents: read_sequence_file, matrix_file_to_read, open_output_file, open_alignment_output.
+// Contents: read_sequence_file, matrix_file_to_read, run_input_names, open_output_file,
+// open_alignment_output.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frame/program.h"
-#include "state/file_handle.h"
+#include "state/output_file.h"
 
 namespace malvorn {
 
@@ -20,18 +22,28 @@ int read_sequence_file(Program& program, int first_seq);
 // `name`.
 std::string matrix_file_to_read(Program& program, const std::string& name);
 
-// Opens an output file for writing: the name proposed is path + file_extension. When it is
-// the input file's name, warns "Output file name is the same as input file." and, with
-// menus, asks for a new name ("Enter new name to avoid overwriting  [%s]"); otherwise, with
-// menus, asks with `prompt` and the proposed name. An empty answer keeps the proposal. The
-// name used is left in file_name. Empty on failure ("Cannot open output file [%s]").
-FilePtr open_output_file(Program& program, const char* prompt, const std::string& path,
-                         std::string& file_name, const char* file_extension);
+// The input files a proposed output name is checked against: the sequence file read last
+// (store.seqname) and, for a profile run with menus, both profile files as well, so that the
+// user is asked for another name rather than replacing a profile. (Without menus a profile run
+// says so on standard error instead, see frame/profile_runs.cpp, and standard output stays as
+// it is.)
+std::vector<std::string> run_input_names(const Program& program, bool profile_run);
 
-// Opens one file per selected output format into program.output, named from the base `path`
-// (the input file's name cut after its last '.', see get_path) or from outfile_name. Returns
-// false on failure (reported): no format selected ("You must select an alignment output
-// format") or a file that does not open.
-bool open_alignment_output(Program& program, const std::string& path);
+// Opens an output file for writing (see OutputFile: the file of the name is replaced only when
+// the output is committed): the name proposed is path + file_extension. When it is the name of
+// an input file (run_input_names), warns "Output file name is the same as input file." and,
+// with menus, asks for a new name ("Enter new name to avoid overwriting  [%s]"); otherwise,
+// with menus, asks with `prompt` and the proposed name. An empty answer keeps the proposal.
+// The name used is left in file_name. Not open on failure ("Cannot open output file [%s]").
+OutputFile open_output_file(Program& program, const char* prompt, const std::string& path,
+                            std::string& file_name, const char* file_extension,
+                            bool profile_run = false);
+
+// Opens one output per selected format into program.output, named from the base `path` (the
+// input file's name cut after its last '.', see get_path) or from outfile_name, the names
+// checked against the input files as open_output_file does. Returns false on failure
+// (reported): no format selected ("You must select an alignment output format") or a file that
+// does not open.
+bool open_alignment_output(Program& program, const std::string& path, bool profile_run = false);
 
 } // namespace malvorn

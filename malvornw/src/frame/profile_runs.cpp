@@ -25,7 +25,6 @@
 #include "state/residue_codes.h"
 #include "state/string_format.h"
 #include "state/text_utils.h"
-#include "trees/guide_tree.h"
 
 namespace malvorn {
 
@@ -192,15 +191,14 @@ void profile_distances(SequenceStore& store, int first, int last) {
 }
 
 // Makes and writes the guide tree of one profile (sequences first..last). False when the
-// tree file cannot be opened (reported).
+// tree file cannot be opened or written (reported).
 bool make_profile_tree(Program& program, int first, int last, std::string& tree_name,
                        const std::string& profile_name, const char* prompt) {
     profile_distances(program.store, first, last);
-    FilePtr file = open_guide_tree_file(program, tree_name, get_path(profile_name), prompt);
+    OutputFile file =
+        open_guide_tree_file(program, tree_name, get_path(profile_name), prompt, true);
     if (!file) return false;
-    guide_tree(program.store, std::move(file), first, last - first + 1);
-    program.console.info("Guide tree        file created:   [%s]", tree_name.c_str());
-    return true;
+    return write_guide_tree(program, std::move(file), tree_name, first, last - first + 1);
 }
 
 // Turns use_ss2 off for one run and gives its value back when the run ends, however it ends.
@@ -222,7 +220,7 @@ class UseSs2Suspension {
 // replaces one of the profile files is written all the same, as for a sequence file, but the
 // user is told on standard error, which leaves the console text as it is.
 bool open_profile_output(Program& program, const std::string& path) {
-    if (!open_alignment_output(program, path)) return false;
+    if (!open_alignment_output(program, path, true)) return false;
     const OutputState& o = program.output;
     const SequenceStore& store = program.store;
     const std::pair<const OutputFile*, const std::string*> outputs[] = {
@@ -351,7 +349,7 @@ bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
     // there is an alignment to write, and a run that stops after the trees opens none.
     const bool trees_only = s.new_tree1_file || s.new_tree2_file;
     const std::string path = get_path(store.profile1_name);
-    if (s.usemenu && !trees_only && !open_alignment_output(program, path)) return false;
+    if (s.usemenu && !trees_only && !open_alignment_output(program, path, true)) return false;
     if (!s.usemenu && !trees_only && opens_alignment_files(s) &&
         !alignment_outputs_usable(program, path))
         return false;
@@ -383,7 +381,7 @@ bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
             use_tree2 = s.use_tree2_file;
     }
 
-    if (s.save_parameters) create_parameter_output(program);
+    const bool parameters_written = !s.save_parameters || create_parameter_output(program);
     structure_to_mask(program, 1, 1);
     structure_to_mask(program, 2, p1 + 1);
 
@@ -396,7 +394,7 @@ bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
                            "\nEnter name for new GUIDE TREE file for profile 2 "))
         return false;
 
-    if (trees_only) return true;
+    if (trees_only) return parameters_written;
 
     ProfileContext context{program.store,         program.masks,   program.settings,
                            program.user_matrices, program.console, program.progress};
@@ -405,7 +403,7 @@ bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
     reset_prf2(program);
     if (palign2(context, p1_tree_name, p2_tree_name) == 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_profile_output(program, path)) return false;
-    return finish_alignment_run(program, {&p1_tree_name, &p2_tree_name});
+    return finish_alignment_run(program, {&p1_tree_name, &p2_tree_name}) && parameters_written;
 }
 
 bool new_sequence_align(Program& program, std::string& phylip_name) {
@@ -428,7 +426,7 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
     const std::string path = get_path(store.profile2_name);
     // As for two profiles: with menus the names are asked now, otherwise the files are opened
     // once there is an alignment to write.
-    if (s.usemenu && !s.new_tree_file && !open_alignment_output(program, path)) return false;
+    if (s.usemenu && !s.new_tree_file && !open_alignment_output(program, path, true)) return false;
     if (!s.usemenu && !s.new_tree_file && opens_alignment_files(s) &&
         !alignment_outputs_usable(program, path))
         return false;
@@ -461,7 +459,7 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
             use_tree = s.use_tree_file;
     }
 
-    if (s.save_parameters) create_parameter_output(program);
+    const bool parameters_written = !s.save_parameters || create_parameter_output(program);
 
     if (reset_requested(s))
         reset_prf2(program);
@@ -471,15 +469,14 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
     structure_to_mask(program, 2, store.profile1_nseqs + 1);
 
     if (!use_tree && store.nseqs > 1) {
-        FilePtr file = open_guide_tree_file(program, phylip_name, path,
-                                            "\nEnter name for new GUIDE TREE           file  ");
+        OutputFile file = open_guide_tree_file(
+            program, phylip_name, path, "\nEnter name for new GUIDE TREE           file  ", true);
         if (!file) return false;
         pairwise_step(program, 0, store.nseqs, new_seq - 2, store.nseqs);
-        guide_tree(store, std::move(file), 1, store.nseqs);
-        console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
+        if (!write_guide_tree(program, std::move(file), phylip_name, 1, store.nseqs)) return false;
     }
 
-    if (s.new_tree_file) return true;
+    if (s.new_tree_file) return parameters_written;
 
     ProfileContext context{program.store,         program.masks,   program.settings,
                            program.user_matrices, program.console, program.progress};
@@ -487,7 +484,7 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
     use_ss2.restore();
     if (result <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_profile_output(program, path)) return false;
-    return finish_alignment_run(program, {&phylip_name});
+    return finish_alignment_run(program, {&phylip_name}) && parameters_written;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,14 @@
-// Steps shared by every alignment run: the pairwise step and opening the guide tree file.
+// Steps shared by every alignment run: the pairwise step, opening and writing the guide tree
+// file.
 //
-// Contents: pairwise_step, open_guide_tree_file, output_directory_usable,
+// Contents: pairwise_step, open_guide_tree_file, write_guide_tree, output_directory_usable,
 // alignment_outputs_usable.
 #include "frame/run_common.h"
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "frame/file_dialogues.h"
 #include "matrices/matrix_choice.h"
@@ -14,6 +16,7 @@
 #include "pairwise/fast_pairwise.h"
 #include "pairwise/full_pairwise.h"
 #include "state/worker_count.h"
+#include "trees/guide_tree.h"
 
 namespace malvorn {
 
@@ -34,10 +37,20 @@ void pairwise_step(Program& program, int istart, int iend, int jstart, int jend)
               worker_count(), program.progress);
 }
 
-FilePtr open_guide_tree_file(Program& program, std::string& tree_name, const std::string& base,
-                             const char* prompt) {
+OutputFile open_guide_tree_file(Program& program, std::string& tree_name, const std::string& base,
+                                const char* prompt, bool profile_run) {
     if (!tree_name.empty()) return open_explicit_file(program.console, tree_name);
-    return open_output_file(program, prompt, base, tree_name, "dnd");
+    return open_output_file(program, prompt, base, tree_name, "dnd", profile_run);
+}
+
+bool write_guide_tree(Program& program, OutputFile file, const std::string& tree_name,
+                      int first_seq, int nseqs) {
+    if (!guide_tree(program.store, std::move(file), first_seq, nseqs)) {
+        program.console.error("Cannot write output file [%s]", tree_name.c_str());
+        return false;
+    }
+    program.console.info("Guide tree        file created:   [%s]", tree_name.c_str());
+    return true;
 }
 
 bool output_directory_usable(Program& program, const std::string& name) {

@@ -1,13 +1,13 @@
 // Steps shared by every alignment run.
 //
-// Contents: pairwise_step, open_guide_tree_file, output_directory_usable,
+// Contents: pairwise_step, open_guide_tree_file, write_guide_tree, output_directory_usable,
 // alignment_outputs_usable.
 #pragma once
 
 #include <string>
 
-#include "state/file_handle.h"
 #include "frame/program.h"
+#include "state/output_file.h"
 
 namespace malvorn {
 
@@ -17,9 +17,17 @@ namespace malvorn {
 void pairwise_step(Program& program, int istart, int iend, int jstart, int jend);
 
 // Opens the guide tree file: the name in tree_name when it is not empty, otherwise proposed
-// from base + "dnd" (asked for with `prompt` when menus are on). Empty on failure (reported).
-FilePtr open_guide_tree_file(Program& program, std::string& tree_name, const std::string& base,
-                             const char* prompt);
+// from base + "dnd" (asked for with `prompt` when menus are on; for a profile run checked
+// against both profile files, see open_output_file). Not open on failure (reported). The file
+// of the name is replaced only when guide_tree commits the tree.
+OutputFile open_guide_tree_file(Program& program, std::string& tree_name, const std::string& base,
+                                const char* prompt, bool profile_run = false);
+
+// Writes the guide tree of sequences first_seq..first_seq + nseqs - 1 into `file` (guide_tree)
+// and announces it with "Guide tree        file created:   [%s]" and tree_name once it is in
+// place; a write that failed reports "Cannot write output file [%s]" instead and gives false.
+bool write_guide_tree(Program& program, OutputFile file, const std::string& tree_name,
+                      int first_seq, int nseqs);
 
 // Whether the directory a file named `name` goes into (the current directory for a bare name)
 // exists and may be written, so that a run can refuse before its long stages rather than

@@ -7,7 +7,6 @@
 #include "frame/run_common.h"
 #include "output/parameter_output.h"
 #include "state/text_utils.h"
-#include "trees/guide_tree.h"
 
 namespace malvorn {
 
@@ -32,20 +31,17 @@ bool make_tree(Program& program, std::string& phylip_name) {
     const std::string path = get_path(store.seqname);
     if (!s.usemenu && !output_directory_usable(program, phylip_name.empty() ? path : phylip_name))
         return false;
-    if (s.save_parameters) create_parameter_output(program);
+    const bool parameters_written = !s.save_parameters || create_parameter_output(program);
 
     pairwise_step(program, 0, store.nseqs, 0, store.nseqs);
 
-    FilePtr tree_file = open_guide_tree_file(program, phylip_name, path,
-                                             "\nEnter name for new GUIDE TREE           file  ");
+    OutputFile tree_file = open_guide_tree_file(program, phylip_name, path,
+                                                "\nEnter name for new GUIDE TREE           file  ");
     if (!tree_file) return false;
-    const bool written = guide_tree(store, std::move(tree_file), 1, store.nseqs);
-    if (written)
-        console.info("Guide tree        file created:   [%s]", phylip_name.c_str());
-    else
-        console.error("Cannot write output file [%s]", phylip_name.c_str());
+    const bool written =
+        write_guide_tree(program, std::move(tree_file), phylip_name, 1, store.nseqs);
     phylip_name.clear();
-    return written;
+    return written && parameters_written;
 }
 
 } // namespace malvorn

@@ -25,13 +25,13 @@ const std::array<AlignmentFormat, 5> alignment_formats = {{
      "GDE-Alignment file created      [%s]"},
 }};
 
-FilePtr open_explicit_file(Reporter& reporter, const std::string& file_name) {
+OutputFile open_explicit_file(Reporter& reporter, const std::string& file_name) {
+    OutputFile f;
     if (file_name.empty()) {
         reporter.error("Bad output file [%s]", file_name.c_str());
-        return nullptr;
+        return f;
     }
-    FilePtr f = open_file(file_name, "w");
-    if (!f) reporter.error("Cannot open output file [%s]", file_name.c_str());
+    if (!f.open(file_name)) reporter.error("Cannot open output file [%s]", file_name.c_str());
     return f;
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "output/alignment_writers.h"
-#include "state/file_handle.h"
 #include "state/output_state.h"
 #include "state/reporter.h"
 #include "state/settings.h"
@@ -38,8 +37,9 @@ extern const std::array<AlignmentFormat, 5> alignment_formats;
 // With usemenu, reports "Consensus length = %d" first. Returns false when any write failed.
 bool create_alignment_output(const AlignmentSource& src, OutputState& output, int fseq, int lseq);
 
-// Opens the named file for writing; empty on failure ("Bad output file [%s]" for an empty
-// name, "Cannot open output file [%s]" otherwise).
-FilePtr open_explicit_file(Reporter& reporter, const std::string& file_name);
+// Opens an output for the named file (written to a temporary file until committed, see
+// OutputFile); not open on failure ("Bad output file [%s]" for an empty name, "Cannot open
+// output file [%s]" otherwise).
+OutputFile open_explicit_file(Reporter& reporter, const std::string& file_name);
 
 } // namespace malvorn

@@ -40,7 +40,7 @@ void name_line(std::FILE* out, OptionIndex index, const std::string& name, const
 
 } // namespace
 
-void create_parameter_output(Program& program) {
+bool create_parameter_output(Program& program) {
     const Settings& s = program.settings;
     const SequenceStore& store = program.store;
     std::string name = get_path(store.seqname) + "par";
@@ -50,9 +50,10 @@ void create_parameter_output(Program& program) {
             file_name_max);
         if (!answer.empty()) name = answer;
     }
-    std::remove(name.c_str());
-    FilePtr file = open_explicit_file(program.console, name);
-    if (!file) return;
+    // The new file replaces an earlier one of the name only once it is complete, so an earlier
+    // file is not deleted first.
+    OutputFile file = open_explicit_file(program.console, name);
+    if (!file) return false;
     std::FILE* out = file.get();
 
     std::fprintf(out, "malvornw \\\n");
@@ -99,6 +100,9 @@ void create_parameter_output(Program& program) {
     if (s.output_gde) value_line(out, I::setcase, s);
     const std::string last(option(I::setinteractive).word);
     std::fprintf(out, "-%s\n", last.c_str());
+    if (file.commit()) return true;
+    program.console.error("Cannot write output file [%s]", name.c_str());
+    return false;
 }
 
 } // namespace malvorn

@@ -1,9 +1,10 @@
 // An output file that replaces the file of its name only once it is complete: the text goes to
 // a temporary file in the same directory, which is renamed over the name after a complete,
 // flushed, synced and closed write. A failed write, a full disk or an interrupted run leave the
-// earlier file of that name (an input of the same name included) as it was.
+// earlier file of that name (an input of the same name included) as it was; an interrupt
+// (SIGINT, SIGTERM, SIGHUP) also removes the temporary files once the handler is installed.
 //
-// Contents: OutputFile.
+// Contents: OutputFile, remove_temporaries_on_interrupt.
 #pragma once
 
 #include <cstdio>
@@ -49,6 +50,14 @@ class OutputFile {
     std::string name_;   // as given
     std::string target_; // the file renamed over (the name, or where its link leads)
     std::string temp_;   // empty when written directly
+    int slot_ = -1;      // the temporary file's entry for the interrupt handler; -1 for none
 };
+
+// Installs the handler of SIGINT, SIGTERM and SIGHUP that removes the temporary files of the
+// outputs not yet committed and then ends the program by the same signal (default action). A
+// signal ignored when the program started stays ignored. Call once at start-up, before any
+// thread starts. Outputs are opened, committed and discarded on the program's main thread;
+// the worker pool's threads hold these signals back, so the handler runs there.
+void remove_temporaries_on_interrupt();
 
 } // namespace malvorn

@@ -3,14 +3,17 @@
 // Contents: choose_output_name.
 #include "state/output_names.h"
 
+#include <algorithm>
+
 #include "state/string_format.h"
 
 namespace malvorn {
 
-std::string choose_output_name(Console& console, bool usemenu, const std::string& input_name,
-                               const char* prompt, const std::string& path, const char* extension) {
+std::string choose_output_name(Console& console, bool usemenu,
+                               const std::vector<std::string>& input_names, const char* prompt,
+                               const std::string& path, const char* extension) {
     std::string file_name = path + extension;
-    if (file_name == input_name) {
+    if (std::find(input_names.begin(), input_names.end(), file_name) != input_names.end()) {
         console.warning("Output file name is the same as input file.");
         if (usemenu) {
             std::string answer = console.getstr(

@@ -2,11 +2,15 @@
 // with its own work space, with results written to distinct slots so that the caller can
 // report them in order.
 //
-// Contents: pair_batch_size, compute_in_parallel, InOrderBatches (in_order_batches).
+// Contents: pair_batch_size, InterruptsHeldBack, compute_in_parallel, InOrderBatches
+// (in_order_batches).
 //
 // How many workers to use is decided once, by worker_count (state/worker_count.h); the loops
 // take that number as a parameter.
 #pragma once
+
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +33,31 @@ namespace malvorn {
 inline std::size_t pair_batch_size(unsigned threads) {
     return static_cast<std::size_t>(threads) * 256;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Interrupts
+// ---------------------------------------------------------------------------------------------
+
+// Holds SIGINT, SIGTERM and SIGHUP back on the calling thread for its lifetime; threads started
+// meanwhile inherit that and keep them held back for good. The workers are started so: an
+// interrupt is then taken by the program's main thread, the one that opens and finishes the
+// output files, whose handler removes the unfinished outputs (state/output_file.h). A signal
+// arriving meanwhile is taken when the mask is given back.
+class InterruptsHeldBack {
+  public:
+    InterruptsHeldBack() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+        pthread_sigmask(SIG_BLOCK, &held, &saved_);
+    }
+    InterruptsHeldBack(const InterruptsHeldBack&) = delete;
+    InterruptsHeldBack& operator=(const InterruptsHeldBack&) = delete;
+    ~InterruptsHeldBack() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+  private:
+    sigset_t saved_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The parallel loop
@@ -62,11 +91,14 @@ void compute_in_parallel(std::size_t count, unsigned threads, MakeState make_sta
     };
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
-    for (unsigned w = 1; w < threads; ++w) {
-        try {
-            pool.emplace_back(worker);
-        } catch (const std::system_error&) {
-            break;
+    {
+        const InterruptsHeldBack held; // the workers leave interrupts to this thread
+        for (unsigned w = 1; w < threads; ++w) {
+            try {
+                pool.emplace_back(worker);
+            } catch (const std::system_error&) {
+                break;
+            }
         }
     }
     worker();

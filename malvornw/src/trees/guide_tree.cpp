@@ -11,7 +11,7 @@
 
 namespace malvorn {
 
-bool guide_tree(SequenceStore& store, FilePtr file, int first_seq, int nseqs) {
+bool guide_tree(SequenceStore& store, OutputFile file, int first_seq, int nseqs) {
     if (!file || nseqs < 2) return false;
     if (nseqs == 2) {
         const auto f = static_cast<std::size_t>(first_seq);
@@ -19,7 +19,7 @@ bool guide_tree(SequenceStore& store, FilePtr file, int first_seq, int nseqs) {
         std::fprintf(file.get(), "(%s:%0.5f,%s:%0.5f);\n", store.names[f].c_str(),
                      static_cast<double>(half), store.names[f + 1].c_str(),
                      static_cast<double>(half));
-        return close_written(file);
+        return file.commit();
     }
     NjTree tree = nj_tree(store.tmat, first_seq, nseqs);
     TreeLabels labels;
@@ -28,7 +28,7 @@ bool guide_tree(SequenceStore& store, FilePtr file, int first_seq, int nseqs) {
     labels.max_names = store.max_names;
     labels.label_mode = 0;
     print_phylip_tree(tree, file.get(), labels);
-    return close_written(file);
+    return file.commit();
 }
 
 } // namespace malvorn

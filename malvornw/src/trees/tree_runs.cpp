@@ -114,12 +114,12 @@ void warn_saturated(Reporter& reporter, int nseqs, long count, bool bootstrap_wo
 // Closing the outputs
 // ---------------------------------------------------------------------------------------------
 
-// Closes a finished output and announces it with `created` (a format taking the name); a file
-// that could not be written completely (a full disk) is reported instead, and gives false. An
-// output that was not selected gives true.
+// Commits a finished output and announces it with `created` (a format taking the name); a file
+// that could not be written completely (a full disk) is reported instead, leaves the earlier
+// file of its name as it was, and gives false. An output that was not selected gives true.
 bool close_and_announce(Reporter& reporter, TreeOutput& output, const char* created) {
     if (!output.file) return true;
-    if (!close_written(output.file)) {
+    if (!output.file.commit()) {
         reporter.error("Cannot write output file [%s]", output.name.c_str());
         return false;
     }
@@ -204,12 +204,12 @@ bool TreeRun::finish() {
         if (outputs_.phylip.file)
             print_phylip_tree(tree, outputs_.phylip.file.get(), labels_for(store_, 0, nullptr));
     }
-    bool written = close_and_announce(reporter_, outputs_.report,
-                                      "Phylogenetic tree file created:   [%s]");
-    written &= close_and_announce(reporter_, outputs_.phylip,
-                                  "Phylogenetic tree file created:   [%s]");
-    written &= close_and_announce(reporter_, outputs_.distances,
-                                  "Distance matrix  file  created:   [%s]");
+    bool written =
+        close_and_announce(reporter_, outputs_.report, "Phylogenetic tree file created:   [%s]");
+    written &=
+        close_and_announce(reporter_, outputs_.phylip, "Phylogenetic tree file created:   [%s]");
+    written &=
+        close_and_announce(reporter_, outputs_.distances, "Distance matrix  file  created:   [%s]");
     return written;
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "state/file_handle.h"
+#include "state/output_file.h"
 #include "state/progress.h"
 #include "state/reporter.h"
 #include "state/sequence_store.h"
@@ -26,10 +26,10 @@ namespace malvorn {
 // Outputs and refusals
 // ---------------------------------------------------------------------------------------------
 
-// One output of a run: the open file (empty when the output is not selected) and the name it is
-// announced with.
+// One output of a run: the open file (empty when the output is not selected), which replaces
+// the file of its name only when the run finishes it, and the name it is announced with.
 struct TreeOutput {
-    FilePtr file;
+    OutputFile file;
     std::string name;
 };
 
@@ -70,7 +70,7 @@ class TreeRun {
     bool distances();
 
     // Builds the tree (its header and cycles into the report), writes the bracketed tree, then
-    // closes each output and announces it through reporter.info ("Phylogenetic tree file
+    // commits each output and announces it through reporter.info ("Phylogenetic tree file
     // created:   [%s]" for the report and the tree, "Distance matrix  file  created:   [%s]"),
     // or reports "Cannot write output file [%s]" for one that could not be written completely.
     // Returns false when an output could not be written.
@@ -114,7 +114,7 @@ class BootstrapRun {
     bool trials(unsigned seed, int ntrials, bool progress);
 
     // Writes the cluster diagram into the report and the full tree with its counts (label mode
-    // bootstrap_format) into the bracketed tree, then closes and announces each output
+    // bootstrap_format) into the bracketed tree, then commits and announces each output
     // ("Bootstrap output file completed       [%s]") or reports "Cannot write output file
     // [%s]". Returns false when an output could not be written.
     bool finish();

@@ -417,10 +417,43 @@ TEST_F(MenuRuns, ProfileToProfileWithStructureMenuChanged) {
     EXPECT_EQ(s.program.store.profile1_name, "a.aln");
     EXPECT_EQ(s.program.store.profile2_name, "b.aln");
     EXPECT_EQ(s.program.settings.output_struct_penalties, 1);
-    // The output is named after profile 1 and was accepted as proposed; the last file read
-    // was b.aln, so nothing warns that a.aln is replaced.
-    EXPECT_TRUE(shows("\nEnter a name for the MALVORN output file  [a.aln]: "));
+    // The output is named after profile 1, which it would replace: the user is warned and
+    // asked for another name; the empty answer takes the proposal and replaces a.aln.
+    EXPECT_TRUE(shows("\n\nWARNING: Output file name is the same as input file.\n\n"
+                      "\n\nEnter new name to avoid overwriting  [a.aln]: "));
     EXPECT_NE(file("a.aln").find("MYG_PHYCA"), std::string::npos);
+}
+
+TEST_F(MenuRuns, AProfileRunAsksForAnotherNameRatherThanReplacingAProfile) {
+    const std::string a = file("a.aln");
+    const std::string b = file("b.aln");
+    const std::string asked = "\n\nWARNING: Output file name is the same as input file.\n\n"
+                              "\n\nEnter new name to avoid overwriting  [";
+    struct Case {
+        const char* label;
+        std::string keys;     // the profile menu's answers, up to the run and its new name
+        const char* replaced; // the profile the proposed name would replace
+        const char* other;    // the other profile's name, asked for nothing
+    } cases[] = {
+        {"profile 2 aligned to profile 1, named after profile 1", "3\nmerged.aln\n\n\n", "a.aln",
+         "b.aln"},
+        {"sequences added to profile 1, named after profile 2", "4\nmerged.aln\n\n", "b.aln",
+         "a.aln"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Session& s = run("3\n1\na.aln\n2\nb.aln\n" + c.keys + std::string(10, '\n') + "x\n");
+        EXPECT_EQ(s.status, 0);
+        EXPECT_EQ(count(asked), 1) << output();
+        EXPECT_TRUE(shows(asked + c.replaced + "]: ")) << output();
+        EXPECT_FALSE(shows(asked + c.other + "]: "));
+        // The answer named the output; both profiles are as they were.
+        EXPECT_NE(file("merged.aln").find("MYG_PHYCA"), std::string::npos);
+        EXPECT_EQ(file("a.aln"), a);
+        EXPECT_EQ(file("b.aln"), b);
+        for (const char* made : {"merged.aln", "a.dnd", "b.dnd"})
+            std::filesystem::remove(dir_ / made);
+    }
 }
 
 TEST_F(MenuRuns, SequencesToProfileUsesAnExistingTreeOnRequest) {

@@ -16,12 +16,18 @@ namespace {
 
 using test::AlignedStore;
 
+OutputFile opened(const std::string& name) {
+    OutputFile file;
+    file.open(name);
+    return file;
+}
+
 std::string guide_tree_text(AlignedStore& t, int first, int n) {
     char name[] = "/tmp/malvorn_dndXXXXXX";
     const int fd = mkstemp(name);
     if (fd < 0) return "";
     close(fd);
-    guide_tree(t.store, open_file(name, "w"), first, n);
+    guide_tree(t.store, opened(name), first, n);
     std::ifstream in(name);
     std::stringstream all;
     all << in.rdbuf();
@@ -59,10 +65,10 @@ TEST(GuideTree, FourSequencesOfARangeInsideTheStore) {
 TEST(GuideTree, AFullDiskIsReported) {
     if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
     AlignedStore two({{"first", "A"}, {"second", "A"}});
-    EXPECT_TRUE(guide_tree(two.store, open_file("/dev/null", "w"), 1, 2));
-    EXPECT_FALSE(guide_tree(two.store, open_file("/dev/full", "w"), 1, 2));
+    EXPECT_TRUE(guide_tree(two.store, opened("/dev/null"), 1, 2));
+    EXPECT_FALSE(guide_tree(two.store, opened("/dev/full"), 1, 2));
     AlignedStore four({{"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
-    EXPECT_FALSE(guide_tree(four.store, open_file("/dev/full", "w"), 1, 4));
+    EXPECT_FALSE(guide_tree(four.store, opened("/dev/full"), 1, 4));
     EXPECT_EQ(four.reporter.text, "");
 }
 

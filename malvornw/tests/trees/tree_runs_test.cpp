@@ -82,7 +82,7 @@ std::vector<std::pair<std::string, std::string>> random_alignment(int n, int len
 // An output opened for writing on `name`; not selected when the name is empty.
 TreeOutput output_on(const std::string& name) {
     TreeOutput output;
-    if (!name.empty()) output.file = open_file(name, "w");
+    if (!name.empty()) output.file.open(name);
     output.name = name;
     return output;
 }
