@@ -1,6 +1,7 @@
 // The output file that replaces the file of its name only once it is complete: a complete
 // write, a write that fails part way (a file size limit stands in for a full disk), a device,
-// a symbolic link, an output given up, one added to, an interrupted writer.
+// a symbolic link, an output given up, one added to, an interrupted writer with and without the
+// handler that removes the temporary files.
 #include "state/output_file.h"
 
 #include <gtest/gtest.h>
@@ -164,36 +165,102 @@ TEST_F(OutputFileTest, ADirectoryOrAMissingFolderCannotBeOpened) {
     EXPECT_EQ(names(), std::vector<std::string>{});
 }
 
-TEST_F(OutputFileTest, AnInterruptedWriterLeavesTheEarlierFile) {
-    put("big.aln", "old\n");
-    const std::string name = at("big.aln");
-    for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(sig);
+// How a writer in a child process ended, and what it left: the child opens `count` outputs
+// over earlier files, writes to them until told it is under way, and is then sent `sig`.
+struct Interrupted {
+    int status = 0;
+    std::vector<std::string> names;
+};
+
+class InterruptedWriter : public OutputFileTest {
+  protected:
+    Interrupted interrupt(int sig, bool handler, int count = 2) {
+        for (int k = 0; k < count; ++k) put("big" + std::to_string(k) + ".aln", "old\n");
         int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(ready), 0);
         const pid_t pid = fork();
         if (pid == 0) {
-            OutputFile out;
-            if (!out.open(name)) _exit(2);
+            if (handler) remove_temporaries_on_interrupt();
+            std::vector<OutputFile> outs(static_cast<std::size_t>(count));
+            for (int k = 0; k < count; ++k)
+                if (!outs[static_cast<std::size_t>(k)].open(at("big" + std::to_string(k) + ".aln")))
+                    _exit(2);
             const std::string line(1000, 'x');
             for (int i = 0;; ++i) {
-                std::fputs(line.c_str(), out.get());
+                for (OutputFile& out : outs) std::fputs(line.c_str(), out.get());
                 if (i == 100 && write(ready[1], "r", 1) != 1) _exit(3);
             }
         }
         char c;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
         kill(pid, sig);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        Interrupted result;
+        waitpid(pid, &result.status, 0);
         close(ready[0]);
         close(ready[1]);
-        EXPECT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(file_text(name), "old\n");
-        // The interrupted writer's temporary file may stay behind; never the target.
-        for (const std::string& n : names())
-            if (n != "big.aln") fs::remove(dir_ / n);
+        for (int k = 0; k < count; ++k)
+            EXPECT_EQ(file_text(at("big" + std::to_string(k) + ".aln")), "old\n");
+        result.names = names();
+        for (const std::string& n : result.names) fs::remove(dir_ / n);
+        return result;
     }
+};
+
+TEST_F(InterruptedWriter, LeavesTheEarlierFilesAndWithTheHandlerNoTemporary) {
+    struct Case {
+        int sig;
+        bool handler;
+        bool temporaries_removed;
+    } cases[] = {
+        {SIGINT, true, true},   {SIGTERM, true, true},  {SIGHUP, true, true},
+        {SIGKILL, true, false}, {SIGINT, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sig) + (c.handler ? " with the handler" : " without"));
+        const Interrupted r = interrupt(c.sig, c.handler);
+        // The program ends by the signal itself, as without the handler.
+        ASSERT_TRUE(WIFSIGNALED(r.status));
+        EXPECT_EQ(WTERMSIG(r.status), c.sig);
+        const std::vector<std::string> earlier{"big0.aln", "big1.aln"};
+        if (c.temporaries_removed)
+            EXPECT_EQ(r.names, earlier);
+        else
+            EXPECT_EQ(r.names.size(), 4u) << "both temporary files stay without the handler";
+    }
+}
+
+TEST_F(InterruptedWriter, MoreOutputsThanTheTableHoldsAreStillWrittenSafely) {
+    // Forty outputs at once: the first ones are entered in the table and removed on the
+    // interrupt; the others, which the table has no room for, are still only temporary files.
+    const Interrupted r = interrupt(SIGINT, true, 40);
+    ASSERT_TRUE(WIFSIGNALED(r.status));
+    EXPECT_EQ(WTERMSIG(r.status), SIGINT);
+    std::size_t temporaries = 0;
+    for (const std::string& n : r.names) temporaries += n.find(".tmp") != std::string::npos;
+    EXPECT_EQ(r.names.size() - temporaries, 40u);
+    EXPECT_LT(temporaries, 40u);
+    // And forty outputs committed one after the other each replace their file.
+    for (int k = 0; k < 40; ++k) {
+        OutputFile out;
+        ASSERT_TRUE(out.open(at("n" + std::to_string(k))));
+        std::fputs("new\n", out.get());
+        ASSERT_TRUE(out.commit());
+    }
+    EXPECT_EQ(names().size(), 40u);
+}
+
+TEST_F(InterruptedWriter, ASignalIgnoredAtStartStaysIgnored) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGHUP, SIG_IGN);
+        remove_temporaries_on_interrupt();
+        raise(SIGHUP);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
