@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "state/residue_codes.h"
@@ -85,13 +86,62 @@ GapCosts pairwise_gap_costs(bool dnaflag, float pw_go_penalty, float pw_ge_penal
 // Passes and path recovery
 // ---------------------------------------------------------------------------------------------
 
-FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len)
-    : matrix_(matrix), HH_(at(max_len) + 2, 0), DD_(at(max_len) + 2, 0), RR_(at(max_len) + 2, 0),
-      SS_(at(max_len) + 2, 0), displ_(2 * at(max_len) + 3, 0) {}
+// The rows hold max_len + 1 entries and the kernels' lanes past the last column.
+constexpr int row_spare = 9;
+
+FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len, SimdLevel level)
+    : matrix_(matrix), HH_(at(max_len) + row_spare, 0), DD_(at(max_len) + row_spare, 0),
+      RR_(at(max_len) + row_spare, 0), SS_(at(max_len) + row_spare, 0),
+      displ_(2 * at(max_len) + 3, 0), kernels_(full_pair_kernels(level)) {
+    if (kernels_ == nullptr) return;
+    for (const auto& row : matrix_)
+        for (int v : row) max_abs_score_ = std::max(max_abs_score_, std::abs(v));
+    stride_ = max_len + row_spare + 8;
+    fprof_.assign(at(stride_) * matrix_.size(), 0);
+    rprof_.assign(at(stride_) * matrix_.size(), 0);
+    RRr_.assign(at(max_len) + row_spare, 0);
+    SSr_.assign(at(max_len) + row_spare, 0);
+    rows_.assign(at(max_len) + 1, nullptr);
+}
+
+bool FullPairAligner::kernels_fit(int n, int m) const {
+    if (kernels_ == nullptr || g_ < 0 || gh_ < 0) return false;
+    // The lowest value: two gap openings and gaps over both sequences, one more opening, a few
+    // extensions of a chunk and a residue score below that; the highest: the residue scores of
+    // the shorter sequence.
+    const double reach = 3.0 * g_ + (static_cast<double>(n) + m + 10.0) * gh_ +
+                         static_cast<double>(max_abs_score_) * (std::min(n, m) + 1.0) + 2.0;
+    return reach < std::numeric_limits<int>::max() / 2.0;
+}
+
+void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int m) {
+    bool present[std::tuple_size_v<WorkingMatrix>] = {};
+    for (int r = 1; r <= n; ++r) present[at(code(s1[r]))] = true;
+    const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
+    for (std::size_t k = 0; k < matrix_.size(); ++k) {
+        if (!present[k]) continue;
+        const int* const scores = matrix_[k].data();
+        int* const f = fprof_.data() + k * at(stride_);
+        int* const r = rprof_.data() + k * at(stride_);
+        for (int c = 1; c <= m; ++c) {
+            f[c] = scores[b[c]];
+            r[m + 1 - c] = scores[b[c]];
+        }
+    }
+}
+
+const int* FullPairAligner::forward_scores(int residue) const {
+    return fprof_.data() + at(residue) * at(stride_);
+}
+
+const int* FullPairAligner::reverse_scores(int residue) const {
+    return rprof_.data() + at(residue) * at(stride_);
+}
 
 void FullPairAligner::start_pair(const char* s1, const char* s2, GapCosts costs) {
     seq1_ = s1;
     seq2_ = s2;
+    vector_pair_ = false;
     g_ = costs.g;
     gh_ = costs.gh;
     print_ptr_ = 1;
@@ -115,6 +165,30 @@ void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m)
     if (m <= 0) return; // no cells
     int* const HH = HH_.data();
     int* const DD = DD_.data();
+
+    vector_pair_ = s1 == seq1_ && s2 == seq2_ && kernels_fit(n, m);
+    if (vector_pair_) {
+        m_ = m;
+        build_profiles(s1, s2, n, m);
+        for (int r = 1; r <= n; ++r) rows_[at(r - 1)] = forward_scores(code(s1[r]));
+        RowPass pass;
+        pass.HH = HH;
+        pass.DD = DD;
+        pass.N = m;
+        pass.rows = rows_.data();
+        pass.R = n;
+        pass.f_gap = g;
+        pass.g = g;
+        pass.gh = gh;
+        int best = 0, row = -1, col = -1;
+        kernels_->local_forward(pass, best, row, col);
+        if (row >= 0) {
+            maxscore_ = best;
+            se1_ = row + 1;
+            se2_ = col;
+        }
+        return;
+    }
     const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
 
     // One row's running values: p the cell above-left, h the cell to the left, f the best score
@@ -193,6 +267,31 @@ void FullPairAligner::reverse_pass(const char* s1, const char* s2) {
     int* const HH = HH_.data();
     int* const DD = DD_.data();
     const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
+    if (vector_pair_) {
+        // The same scan with the columns counted from se2 down: column k is position se2 + 1 - k.
+        const int se1 = se1_, se2 = se2_;
+        sb1_ = sb2_ = 1;
+        if (se1 < 1 || se2 < 1) return;
+        HH[0] = 0; // the cell above-left of the end cell
+        for (int k = 1; k <= se2; ++k) HH[k] = DD[k] = -1;
+        for (int i = 0; i < se1; ++i) rows_[at(i)] = reverse_scores(code(s1[se1 - i])) + (m_ - se2);
+        RowPass pass;
+        pass.HH = HH;
+        pass.DD = DD;
+        pass.N = se2;
+        pass.rows = rows_.data();
+        pass.R = se1;
+        pass.t0 = -1;
+        pass.g = g;
+        pass.gh = gh;
+        int row = -1, col = -1;
+        kernels_->local_reverse(pass, maxscore, row, col);
+        if (row >= 0) {
+            sb1_ = se1 - row;
+            sb2_ = se2 + 1 - col;
+        }
+        return;
+    }
     for (int c = se2_; c >= 1; --c) HH[c] = DD[c] = -1;
     for (int r = se1_; r >= 1; --r) {
         const int* const row = matrix_[at(code(s1[r]))].data();
@@ -246,45 +345,16 @@ void FullPairAligner::del(int k) {
     }
 }
 
-int FullPairAligner::diff(int A, int B, int M, int N, int tb, int te) {
+// The two halves of diff's split: HH / DD the scores of the first M / 2 residues of seq1
+// against every prefix of the second segment, RR / SS the remaining residues against every
+// suffix.
+void FullPairAligner::halves(int A, int B, int M, int N, int tb, int te) {
     const int g = g_, gh = gh_;
-    auto tbgap = [&](int k) { return k <= 0 ? 0 : tb + gh * k; };
-    auto tegap = [&](int k) { return k <= 0 ? 0 : te + gh * k; };
-
-    if (N <= 0) {
-        if (M > 0) del(M);
-        return -tbgap(M);
-    }
-    if (M <= 0) {
-        add(N);
-        return -tbgap(N);
-    }
-    if (M == 1) {
-        int best = std::max(-(tb + gh) - tegap(N), -(te + gh) - tbgap(N));
-        int bj = 0;
-        for (int j = 1; j <= N; ++j) {
-            const int h = calc_score(1, j, A, B) - tegap(N - j) - tbgap(j - 1);
-            if (h > best) {
-                best = h;
-                bj = j;
-            }
-        }
-        if (bj == 0) {
-            del(1);
-            add(N);
-        } else {
-            if (bj > 1) add(bj - 1);
-            displ_[at(print_ptr_++)] = last_print_ = 0;
-            if (bj < N) add(N - bj);
-        }
-        return best;
-    }
-
+    const int mid = M / 2;
     int* HH = HH_.data();
     int* DD = DD_.data();
     int* RR = RR_.data();
     int* SS = SS_.data();
-    const int mid = M / 2;
 
     // Forward half: scores of the first mid residues of seq1 against every prefix.
     HH[0] = 0;
@@ -349,6 +419,107 @@ int FullPairAligner::diff(int A, int B, int M, int N, int tb, int te) {
         }
     }
     SS[N] = RR[N];
+}
+
+// halves on the kernels, with the same starting rows.
+void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) {
+    const int g = g_, gh = gh_;
+    const int mid = M / 2;
+    int* const HH = HH_.data();
+    int* const DD = DD_.data();
+    RowPass pass;
+    pass.N = N;
+    pass.rows = rows_.data();
+    pass.t_step = -gh;
+    pass.f_gap = g;
+    pass.g = g;
+    pass.gh = gh;
+
+    HH[0] = 0;
+    int t = -tb;
+    for (int c = 1; c <= N; ++c) {
+        t -= gh;
+        HH[c] = t;
+        DD[c] = t - g;
+    }
+    for (int r = 1; r <= mid; ++r) rows_[at(r - 1)] = forward_scores(code(seq1_[A + r])) + B;
+    pass.HH = HH;
+    pass.DD = DD;
+    pass.R = mid;
+    pass.t0 = -tb - gh;
+    kernels_->global_rows(pass);
+
+    // The reverse half with the columns counted from N down: RRr[k] is RR[N - k], and column k
+    // scores position B + N + 1 - k, entry m + 1 - (B + N + 1 - k) of the reverse score rows.
+    DD[0] = HH[0];
+    int* const RRr = RRr_.data();
+    int* const SSr = SSr_.data();
+    RRr[0] = 0;
+    t = -te;
+    for (int k = 1; k <= N; ++k) {
+        t -= gh;
+        RRr[k] = t;
+        SSr[k] = t - g;
+    }
+    for (int r = M - 1; r >= mid; --r)
+        rows_[at(M - 1 - r)] = reverse_scores(code(seq1_[A + r + 1])) + (m_ - B - N);
+    pass.HH = RRr;
+    pass.DD = SSr;
+    pass.R = M - mid;
+    pass.t0 = -te - gh;
+    kernels_->global_rows(pass);
+    int* const RR = RR_.data();
+    int* const SS = SS_.data();
+    for (int c = 0; c <= N; ++c) {
+        RR[c] = RRr[N - c];
+        SS[c] = SSr[N - c];
+    }
+    SS[N] = RR[N];
+}
+
+int FullPairAligner::diff(int A, int B, int M, int N, int tb, int te) {
+    const int g = g_, gh = gh_;
+    auto tbgap = [&](int k) { return k <= 0 ? 0 : tb + gh * k; };
+    auto tegap = [&](int k) { return k <= 0 ? 0 : te + gh * k; };
+
+    if (N <= 0) {
+        if (M > 0) del(M);
+        return -tbgap(M);
+    }
+    if (M <= 0) {
+        add(N);
+        return -tbgap(N);
+    }
+    if (M == 1) {
+        int best = std::max(-(tb + gh) - tegap(N), -(te + gh) - tbgap(N));
+        int bj = 0;
+        for (int j = 1; j <= N; ++j) {
+            const int h = calc_score(1, j, A, B) - tegap(N - j) - tbgap(j - 1);
+            if (h > best) {
+                best = h;
+                bj = j;
+            }
+        }
+        if (bj == 0) {
+            del(1);
+            add(N);
+        } else {
+            if (bj > 1) add(bj - 1);
+            displ_[at(print_ptr_++)] = last_print_ = 0;
+            if (bj < N) add(N - bj);
+        }
+        return best;
+    }
+
+    const int mid = M / 2;
+    if (vector_pair_)
+        vector_halves(A, B, M, N, tb, te);
+    else
+        halves(A, B, M, N, tb, te);
+    const int* const HH = HH_.data();
+    const int* const DD = DD_.data();
+    const int* const RR = RR_.data();
+    const int* const SS = SS_.data();
 
     // Split point.
     int best = HH[0] + RR[0];

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "matrices/matrix_choice.h"
+#include "pairwise/full_pairwise_simd.h"
 #include "state/progress.h"
 #include "state/reporter.h"
 #include "state/sequence_store.h"
@@ -53,11 +54,19 @@ struct FullPairResult {
 
 // The DP rows and path of the full method, allocated once per run and reused for every pair
 // (nothing is allocated per pair or per cell). One aligner serves one thread.
+//
+// With a vector level the passes and the halves of diff run on the kernels of that level, over
+// score rows of the second sequence (forwards and backwards) built by forward_pass for the
+// residues of the first; a pair whose costs fail the kernels' bound, and the steps called
+// without forward_pass, use the one-cell loops. Either way every value, cell and path entry is
+// the same.
 class FullPairAligner {
   public:
     // matrix: the working matrix, indexed by residue or gap code; max_len: the longest stored
     // sequence (the rows hold max_len + 1 entries, the path 2 max_len + 2).
-    FullPairAligner(const WorkingMatrix& matrix, int max_len);
+    // level: the kernels to use (SimdLevel::scalar: the one-cell loops only).
+    FullPairAligner(const WorkingMatrix& matrix, int max_len,
+                    SimdLevel level = full_pair_simd_level());
 
     // Aligns seq1 (n positions) with seq2 (m positions), n, m > 0: forward and reverse pass,
     // path recovery, identity. Pure in the pair.
@@ -86,10 +95,33 @@ class FullPairAligner {
     int se2() const { return se2_; }
     int sb1() const { return sb1_; }
     int sb2() const { return sb2_; }
+    // Whether the current pair runs on the kernels (set by forward_pass).
+    bool vector_pair() const { return vector_pair_; }
 
   private:
+    // The kernels' bound: every value the passes form for this pair within a half of the int
+    // range, and the gap costs not negative.
+    bool kernels_fit(int n, int m) const;
+    // The score rows of seq2 for each residue of s1: fprof_ row k entry c is the score of
+    // residue code k against position c, rprof_ against position m + 1 - c.
+    void build_profiles(const char* s1, const char* s2, int n, int m);
+    const int* forward_scores(int code) const;
+    const int* reverse_scores(int code) const;
+    // The two halves of diff's split (HH / DD the first M / 2 residues of seq1 against every
+    // prefix of the second segment, RR / SS the rest against every suffix): one-cell loops, and
+    // the same on the kernels.
+    void halves(int A, int B, int M, int N, int tb, int te);
+    void vector_halves(int A, int B, int M, int N, int tb, int te);
+
     const WorkingMatrix& matrix_;
     std::vector<int> HH_, DD_, RR_, SS_, displ_;
+    const FullPairKernels* kernels_ = nullptr;
+    int max_abs_score_ = 0;
+    int stride_ = 0;
+    std::vector<int> fprof_, rprof_, RRr_, SSr_; // RRr_ / SSr_: RR / SS from column N down
+    std::vector<const int*> rows_;
+    bool vector_pair_ = false;
+    int m_ = 0;                  // length of seq2 of the current pair
     const char* seq1_ = nullptr; // positions from 1
     const char* seq2_ = nullptr;
     int g_ = 0, gh_ = 0;

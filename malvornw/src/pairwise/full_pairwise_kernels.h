@@ -1,0 +1,134 @@
+// The row loops of the full pairwise kernels, written once over a vector type V of W int lanes
+// and built by each kernel file for its instruction set (included only by those files).
+//
+// Contents: row_pass, NoTrack, ForwardTrack, ReverseTrack, the three entry points.
+//
+// Columns are taken W at a time in their own order. For a chunk of columns c0..c0 + W - 1:
+//   e = max(DD - gh, above - open) and t = max(above-left + score, e) (and 0 in the forward
+//   pass) are independent per column; the gap of the first kind f then follows
+//   f[c] = max(f[c - 1] - gh, h[c - 1] - open) with h = max(t, f). As the opening cost is not
+//   below the extension cost, h[c - 1] - open only beats f[c - 1] - gh where t gave h, so
+//   f[c] = max(f[c - 1] - gh, t[c - 1] - open): a running maximum with a fall of gh per column,
+//   taken over the lanes in log2 W shifted steps and carried from chunk to chunk in the last
+//   lane. Each value is then the one the one-cell loop forms, with no other sums than ones
+//   within the bound the aligner checks (values within a half of the int range, a fall of at
+//   most W gh on top). Lanes past N compute work values that no column up to N reads.
+#pragma once
+
+#include "pairwise/full_pairwise_simd.h"
+
+namespace malvorn::kernels_detail {
+
+// Far below every value a pass forms, and W gh below it still an int.
+constexpr int far_below = -(1 << 30);
+
+template <class V, bool Floor, class Track> void row_pass(const RowPass& p, Track& track) {
+    using R = typename V::R;
+    constexpr int W = V::W;
+    int* const HH = p.HH;
+    int* const DD = p.DD;
+    const int N = p.N;
+    const R vgh = V::set1(p.gh);
+    const R vgh2 = V::set1(2 * p.gh);
+    const R vgh4 = V::set1(4 * p.gh);
+    const R vopen = V::set1(p.g + p.gh);
+    const R vfar = V::set1(far_below);
+    const R zero = V::set1(0);
+    const R fall = V::steps(p.gh); // lane j: (j + 1) gh
+    for (int i = 0; i < p.R; ++i) {
+        const int* const scores = p.rows[i];
+        const int t0 = p.t0 + i * p.t_step;
+        R prev_above = V::set1(HH[0]);
+        R prev_t = V::set1(t0);
+        R prev_f = V::set1(t0 - p.f_gap);
+        HH[0] = t0;
+        for (int c = 1; c <= N; c += W) {
+            const R above = V::load(HH + c);
+            const R e = V::max(V::sub(V::load(DD + c), vgh), V::sub(above, vopen));
+            V::store(DD + c, e);
+            R t = V::max(V::add(V::shift_in1(prev_above, above), V::load(scores + c)), e);
+            if constexpr (Floor) t = V::max(t, zero);
+            R f = V::sub(V::shift_in1(prev_t, t), vopen);
+            f = V::max(f, V::sub(V::shift_in1(vfar, f), vgh));
+            f = V::max(f, V::sub(V::shift_in2(vfar, f), vgh2));
+            if constexpr (W == 8) f = V::max(f, V::sub(V::shift_in4(vfar, f), vgh4));
+            f = V::max(f, V::sub(prev_f, fall));
+            const R h = V::max(t, f);
+            V::store(HH + c, h);
+            if (!track.chunk(h, i, c, N)) return;
+            prev_above = above;
+            prev_t = t;
+            prev_f = V::last(f);
+        }
+    }
+}
+
+template <class V> struct NoTrack {
+    bool chunk(typename V::R, int, int, int) { return true; }
+};
+
+// The first cell above the best so far, cell by cell in scan order.
+template <class V> struct ForwardTrack {
+    int best = 0, row = -1, col = -1;
+    typename V::R vbest = V::set1(0);
+    bool chunk(typename V::R h, int i, int c0, int N) {
+        if (!V::any_greater(h, vbest)) return true;
+        int lanes[V::W];
+        V::store(lanes, h);
+        const int count = N - c0 + 1 < V::W ? N - c0 + 1 : V::W;
+        for (int j = 0; j < count; ++j) {
+            if (lanes[j] > best) {
+                best = lanes[j];
+                row = i;
+                col = c0 + j;
+            }
+        }
+        vbest = V::set1(best);
+        return true;
+    }
+};
+
+// The running highest cell in scan order, until one reaches maxscore.
+template <class V> struct ReverseTrack {
+    int cost = 0, maxscore = 0, row = -1, col = -1;
+    typename V::R vcost = V::set1(0);
+    bool chunk(typename V::R h, int i, int c0, int N) {
+        if (!V::any_greater(h, vcost)) return true;
+        int lanes[V::W];
+        V::store(lanes, h);
+        const int count = N - c0 + 1 < V::W ? N - c0 + 1 : V::W;
+        for (int j = 0; j < count; ++j) {
+            if (lanes[j] > cost) {
+                cost = lanes[j];
+                row = i;
+                col = c0 + j;
+                if (cost >= maxscore) return false;
+            }
+        }
+        vcost = V::set1(cost);
+        return true;
+    }
+};
+
+template <class V> void global_rows(const RowPass& p) {
+    NoTrack<V> track;
+    row_pass<V, false>(p, track);
+}
+
+template <class V> void local_forward(const RowPass& p, int& best, int& row, int& col) {
+    ForwardTrack<V> track;
+    row_pass<V, true>(p, track);
+    best = track.best;
+    row = track.row;
+    col = track.col;
+}
+
+template <class V> void local_reverse(const RowPass& p, int maxscore, int& row, int& col) {
+    ReverseTrack<V> track;
+    track.maxscore = maxscore;
+    row_pass<V, false>(p, track);
+    row = track.row;
+    col = track.col;
+}
+
+} // namespace malvorn::kernels_detail
