@@ -17,18 +17,25 @@ struct Avx2 {
     static R add(R a, R b) { return _mm256_add_epi32(a, b); }
     static R sub(R a, R b) { return _mm256_sub_epi32(a, b); }
     static R max(R a, R b) { return _mm256_max_epi32(a, b); }
-    // Lanes prev[7], cur[0..6] (one lane in from prev), prev[6..7], cur[0..5], prev[4..7],
-    // cur[0..3].
+    // Lanes prev[7], cur[0..6]: one lane in from prev.
     static R shift_in1(R prev, R cur) {
         return _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(prev, cur, 0x21), 12);
     }
-    static R shift_in2(R prev, R cur) {
-        return _mm256_alignr_epi8(cur, _mm256_permute2x128_si256(prev, cur, 0x21), 8);
+    // Within each half of 4 lanes: lanes prev[3], cur[0..2] | prev[7], cur[4..6], and two in.
+    static R in_half_shift1(R prev, R cur) { return _mm256_alignr_epi8(cur, prev, 12); }
+    static R in_half_shift2(R prev, R cur) { return _mm256_alignr_epi8(cur, prev, 8); }
+    // Lanes cur[0] x 4, cur[3] x 4: the low half's last lane to the high half.
+    static R from_low_half(R cur) {
+        return _mm256_permutevar8x32_epi32(cur, _mm256_setr_epi32(0, 0, 0, 0, 3, 3, 3, 3));
     }
-    static R shift_in4(R prev, R cur) { return _mm256_permute2x128_si256(prev, cur, 0x21); }
     static R last(R v) { return _mm256_permutevar8x32_epi32(v, _mm256_set1_epi32(7)); }
     static R steps(int gh) {
-        return _mm256_setr_epi32(gh, 2 * gh, 3 * gh, 4 * gh, 5 * gh, 6 * gh, 7 * gh, 8 * gh);
+        return _mm256_setr_epi32(0, gh, 2 * gh, 3 * gh, 4 * gh, 5 * gh, 6 * gh, 7 * gh);
+    }
+    // The fall from lane 3 to lanes 4..7; the low lanes take lane 0 at least as far down as
+    // their own scan already has it.
+    static R half_steps(int gh) {
+        return _mm256_setr_epi32(4 * gh, 4 * gh, 4 * gh, 4 * gh, gh, 2 * gh, 3 * gh, 4 * gh);
     }
     static bool any_greater(R a, R b) {
         return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(a, b))) != 0;

@@ -9,10 +9,11 @@
 //   f[c] = max(f[c - 1] - gh, h[c - 1] - open) with h = max(t, f). As the opening cost is not
 //   below the extension cost, h[c - 1] - open only beats f[c - 1] - gh where t gave h, so
 //   f[c] = max(f[c - 1] - gh, t[c - 1] - open): a running maximum with a fall of gh per column,
-//   taken over the lanes in log2 W shifted steps and carried from chunk to chunk in the last
-//   lane. Each value is then the one the one-cell loop forms, with no other sums than ones
-//   within the bound the aligner checks (values within a half of the int range, a fall of at
-//   most W gh on top). Lanes past N compute work values that no column up to N reads.
+//   taken over the lanes in log2 W shifted steps (within each half of 4 lanes, then from the
+//   low half to the high one), with f of the chunk's first column carried from the chunk before.
+//   Each value is then the one the one-cell loop forms, with no other sums than ones within the
+//   bound the aligner checks (values within a half of the int range, a fall of at most W gh on
+//   top). Lanes past N compute work values that no column up to N reads.
 #pragma once
 
 #include "pairwise/full_pairwise_simd.h"
@@ -30,17 +31,20 @@ template <class V, bool Floor, class Track> void row_pass(const RowPass& p, Trac
     const int N = p.N;
     const R vgh = V::set1(p.gh);
     const R vgh2 = V::set1(2 * p.gh);
-    const R vgh4 = V::set1(4 * p.gh);
     const R vopen = V::set1(p.g + p.gh);
     const R vfar = V::set1(far_below);
     const R zero = V::set1(0);
-    const R fall = V::steps(p.gh); // lane j: (j + 1) gh
+    const R chunk_fall = V::set1(W * p.gh);
+    const R lane_fall = V::steps(p.gh); // lane j: j gh
+    const R half_fall = V::half_steps(p.gh);
     for (int i = 0; i < p.R; ++i) {
         const int* const scores = p.rows[i];
         const int t0 = p.t0 + i * p.t_step;
         R prev_above = V::set1(HH[0]);
-        R prev_t = V::set1(t0);
-        R prev_f = V::set1(t0 - p.f_gap);
+        // f of the chunk's first column, max(f - gh, h - open) from the boundary cell.
+        const int f_first = t0 - p.f_gap - p.gh;
+        const int f_opened = t0 - p.g - p.gh;
+        R first_f = V::set1(f_first > f_opened ? f_first : f_opened);
         HH[0] = t0;
         for (int c = 1; c <= N; c += W) {
             const R above = V::load(HH + c);
@@ -48,17 +52,18 @@ template <class V, bool Floor, class Track> void row_pass(const RowPass& p, Trac
             V::store(DD + c, e);
             R t = V::max(V::add(V::shift_in1(prev_above, above), V::load(scores + c)), e);
             if constexpr (Floor) t = V::max(t, zero);
-            R f = V::sub(V::shift_in1(prev_t, t), vopen);
-            f = V::max(f, V::sub(V::shift_in1(vfar, f), vgh));
-            f = V::max(f, V::sub(V::shift_in2(vfar, f), vgh2));
-            if constexpr (W == 8) f = V::max(f, V::sub(V::shift_in4(vfar, f), vgh4));
-            f = V::max(f, V::sub(prev_f, fall));
+            // u[j]: the best of t[k] - (j - k) gh over the chunk's lanes k <= j.
+            R u = V::max(t, V::sub(V::in_half_shift1(vfar, t), vgh));
+            u = V::max(u, V::sub(V::in_half_shift2(vfar, u), vgh2));
+            if constexpr (W == 8) u = V::max(u, V::sub(V::from_low_half(u), half_fall));
+            // f[j] = max(first_f - j gh, u[j - 1] - open); the next chunk's first f follows
+            // from the last lane, off the row's chain of dependent steps but for one maximum.
+            const R f = V::max(V::sub(first_f, lane_fall), V::sub(V::shift_in1(vfar, u), vopen));
             const R h = V::max(t, f);
             V::store(HH + c, h);
             if (!track.chunk(h, i, c, N)) return;
             prev_above = above;
-            prev_t = t;
-            prev_f = V::last(f);
+            first_f = V::max(V::sub(first_f, chunk_fall), V::sub(V::last(u), vopen));
         }
     }
 }

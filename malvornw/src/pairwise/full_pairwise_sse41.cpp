@@ -17,12 +17,15 @@ struct Sse41 {
     static R add(R a, R b) { return _mm_add_epi32(a, b); }
     static R sub(R a, R b) { return _mm_sub_epi32(a, b); }
     static R max(R a, R b) { return _mm_max_epi32(a, b); }
-    // Lanes prev[3], cur[0..2] (one lane in from prev) and prev[2..3], cur[0..1].
+    // Lanes prev[3], cur[0..2] (one lane in from prev) and prev[2..3], cur[0..1]; with 4 lanes
+    // the half of the scan is the whole vector.
     static R shift_in1(R prev, R cur) { return _mm_alignr_epi8(cur, prev, 12); }
-    static R shift_in2(R prev, R cur) { return _mm_alignr_epi8(cur, prev, 8); }
-    static R shift_in4(R, R cur) { return cur; } // not used with 4 lanes
+    static R in_half_shift1(R prev, R cur) { return _mm_alignr_epi8(cur, prev, 12); }
+    static R in_half_shift2(R prev, R cur) { return _mm_alignr_epi8(cur, prev, 8); }
+    static R from_low_half(R cur) { return cur; } // not used with 4 lanes
     static R last(R v) { return _mm_shuffle_epi32(v, 0xFF); }
-    static R steps(int gh) { return _mm_setr_epi32(gh, 2 * gh, 3 * gh, 4 * gh); }
+    static R steps(int gh) { return _mm_setr_epi32(0, gh, 2 * gh, 3 * gh); }
+    static R half_steps(int gh) { return _mm_set1_epi32(gh); } // not used with 4 lanes
     static bool any_greater(R a, R b) {
         return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(a, b))) != 0;
     }
