@@ -101,6 +101,7 @@ FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len, SimdL
     rprof_.assign(at(stride_) * matrix_.size(), 0);
     RRr_.assign(at(max_len) + row_spare, 0);
     SSr_.assign(at(max_len) + row_spare, 0);
+    spare_.assign(at(max_len) + row_spare, 0);
     rows_.assign(at(max_len) + 1, nullptr);
 }
 
@@ -173,6 +174,7 @@ void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m)
         for (int r = 1; r <= n; ++r) rows_[at(r - 1)] = forward_scores(code(s1[r]));
         RowPass pass;
         pass.HH = HH;
+        pass.spare = spare_.data();
         pass.DD = DD;
         pass.N = m;
         pass.rows = rows_.data();
@@ -277,6 +279,7 @@ void FullPairAligner::reverse_pass(const char* s1, const char* s2) {
         for (int i = 0; i < se1; ++i) rows_[at(i)] = reverse_scores(code(s1[se1 - i])) + (m_ - se2);
         RowPass pass;
         pass.HH = HH;
+        pass.spare = spare_.data();
         pass.DD = DD;
         pass.N = se2;
         pass.rows = rows_.data();
@@ -444,6 +447,7 @@ void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) 
     }
     for (int r = 1; r <= mid; ++r) rows_[at(r - 1)] = forward_scores(code(seq1_[A + r])) + B;
     pass.HH = HH;
+    pass.spare = spare_.data();
     pass.DD = DD;
     pass.R = mid;
     pass.t0 = -tb - gh;
@@ -464,6 +468,7 @@ void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) 
     for (int r = M - 1; r >= mid; --r)
         rows_[at(M - 1 - r)] = reverse_scores(code(seq1_[A + r + 1])) + (m_ - B - N);
     pass.HH = RRr;
+    pass.spare = spare_.data();
     pass.DD = SSr;
     pass.R = M - mid;
     pass.t0 = -te - gh;

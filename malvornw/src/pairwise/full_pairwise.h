@@ -119,6 +119,7 @@ class FullPairAligner {
     int max_abs_score_ = 0;
     int stride_ = 0;
     std::vector<int> fprof_, rprof_, RRr_, SSr_; // RRr_ / SSr_: RR / SS from column N down
+    std::vector<int> spare_;                     // the kernels' second row
     std::vector<const int*> rows_;
     bool vector_pair_ = false;
     int m_ = 0;                  // length of seq2 of the current pair

@@ -37,20 +37,23 @@ template <class V, bool Floor, class Track> void row_pass(const RowPass& p, Trac
     const R chunk_fall = V::set1(W * p.gh);
     const R lane_fall = V::steps(p.gh); // lane j: j gh
     const R half_fall = V::half_steps(p.gh);
+    // Row i reads the row above from `from` and writes its own into `to`, so that the cells
+    // above-left are one entry before those above, unchanged; the two rows swap every row.
+    int* from = HH;
+    int* to = p.spare;
     for (int i = 0; i < p.R; ++i) {
         const int* const scores = p.rows[i];
         const int t0 = p.t0 + i * p.t_step;
-        R prev_above = V::set1(HH[0]);
         // f of the chunk's first column, max(f - gh, h - open) from the boundary cell.
         const int f_first = t0 - p.f_gap - p.gh;
         const int f_opened = t0 - p.g - p.gh;
         R first_f = V::set1(f_first > f_opened ? f_first : f_opened);
-        HH[0] = t0;
+        to[0] = t0;
         for (int c = 1; c <= N; c += W) {
-            const R above = V::load(HH + c);
+            const R above = V::load(from + c);
             const R e = V::max(V::sub(V::load(DD + c), vgh), V::sub(above, vopen));
             V::store(DD + c, e);
-            R t = V::max(V::add(V::shift_in1(prev_above, above), V::load(scores + c)), e);
+            R t = V::max(V::add(V::load(from + c - 1), V::load(scores + c)), e);
             if constexpr (Floor) t = V::max(t, zero);
             // u[j]: the best of t[k] - (j - k) gh over the chunk's lanes k <= j.
             R u = V::max(t, V::sub(V::in_half_shift1(vfar, t), vgh));
@@ -60,12 +63,17 @@ template <class V, bool Floor, class Track> void row_pass(const RowPass& p, Trac
             // from the last lane, off the row's chain of dependent steps but for one maximum.
             const R f = V::max(V::sub(first_f, lane_fall), V::sub(V::shift_in1(vfar, u), vopen));
             const R h = V::max(t, f);
-            V::store(HH + c, h);
+            V::store(to + c, h);
             if (!track.chunk(h, i, c, N)) return;
-            prev_above = above;
             first_f = V::max(V::sub(first_f, chunk_fall), V::sub(V::last(u), vopen));
         }
+        int* const done = to;
+        to = from;
+        from = done;
     }
+    // The last row back into HH.
+    if (from != HH)
+        for (int c = 0; c <= N; ++c) HH[c] = from[c];
 }
 
 template <class V> struct NoTrack {

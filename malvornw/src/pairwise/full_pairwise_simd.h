@@ -38,6 +38,7 @@ SimdLevel full_pair_simd_level();
 // and every rows[i] N + 8 (the cells past N are work space).
 struct RowPass {
     int* HH = nullptr;
+    int* spare = nullptr; // N + 8 entries of work space
     int* DD = nullptr;
     int N = 0;
     const int* const* rows = nullptr;
