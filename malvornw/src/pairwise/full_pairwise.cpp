@@ -86,17 +86,17 @@ GapCosts pairwise_gap_costs(bool dnaflag, float pw_go_penalty, float pw_ge_penal
 // Passes and path recovery
 // ---------------------------------------------------------------------------------------------
 
-// The rows hold max_len + 1 entries and the kernels' lanes past the last column.
+// The rows the kernels use hold max_len + 1 entries and the lanes they run past the last column.
 constexpr int row_spare = 9;
 
 FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len, SimdLevel level)
     : matrix_(matrix), HH_(at(max_len) + row_spare, 0), DD_(at(max_len) + row_spare, 0),
-      RR_(at(max_len) + row_spare, 0), SS_(at(max_len) + row_spare, 0),
-      displ_(2 * at(max_len) + 3, 0), kernels_(full_pair_kernels(level)) {
+      RR_(at(max_len) + 2, 0), SS_(at(max_len) + 2, 0), displ_(2 * at(max_len) + 3, 0),
+      kernels_(full_pair_kernels(level)) {
     if (kernels_ == nullptr) return;
     for (const auto& row : matrix_)
         for (int v : row) max_abs_score_ = std::max(max_abs_score_, std::abs(v));
-    stride_ = max_len + row_spare + 8;
+    stride_ = max_len + row_spare;
     fprof_.assign(at(stride_) * matrix_.size(), 0);
     rprof_.assign(at(stride_) * matrix_.size(), 0);
     RRr_.assign(at(max_len) + row_spare, 0);
@@ -139,6 +139,19 @@ const int* FullPairAligner::reverse_scores(int residue) const {
     return rprof_.data() + at(residue) * at(stride_);
 }
 
+RowPass FullPairAligner::kernel_pass(int* HH, int* DD, int N, int R) {
+    RowPass pass;
+    pass.HH = HH;
+    pass.spare = spare_.data();
+    pass.DD = DD;
+    pass.N = N;
+    pass.rows = rows_.data();
+    pass.R = R;
+    pass.g = g_;
+    pass.gh = gh_;
+    return pass;
+}
+
 void FullPairAligner::start_pair(const char* s1, const char* s2, GapCosts costs) {
     seq1_ = s1;
     seq2_ = s2;
@@ -167,21 +180,14 @@ void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m)
     int* const HH = HH_.data();
     int* const DD = DD_.data();
 
+    // The kernels start from the same first row.
     vector_pair_ = s1 == seq1_ && s2 == seq2_ && kernels_fit(n, m);
     if (vector_pair_) {
         m_ = m;
         build_profiles(s1, s2, n, m);
         for (int r = 1; r <= n; ++r) rows_[at(r - 1)] = forward_scores(code(s1[r]));
-        RowPass pass;
-        pass.HH = HH;
-        pass.spare = spare_.data();
-        pass.DD = DD;
-        pass.N = m;
-        pass.rows = rows_.data();
-        pass.R = n;
+        RowPass pass = kernel_pass(HH, DD, m, n);
         pass.f_gap = g;
-        pass.g = g;
-        pass.gh = gh;
         int best = 0, row = -1, col = -1;
         kernels_->local_forward(pass, best, row, col);
         if (row >= 0) {
@@ -277,16 +283,8 @@ void FullPairAligner::reverse_pass(const char* s1, const char* s2) {
         HH[0] = 0; // the cell above-left of the end cell
         for (int k = 1; k <= se2; ++k) HH[k] = DD[k] = -1;
         for (int i = 0; i < se1; ++i) rows_[at(i)] = reverse_scores(code(s1[se1 - i])) + (m_ - se2);
-        RowPass pass;
-        pass.HH = HH;
-        pass.spare = spare_.data();
-        pass.DD = DD;
-        pass.N = se2;
-        pass.rows = rows_.data();
-        pass.R = se1;
+        RowPass pass = kernel_pass(HH, DD, se2, se1);
         pass.t0 = -1;
-        pass.g = g;
-        pass.gh = gh;
         int row = -1, col = -1;
         kernels_->local_reverse(pass, maxscore, row, col);
         if (row >= 0) {
@@ -430,14 +428,6 @@ void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) 
     const int mid = M / 2;
     int* const HH = HH_.data();
     int* const DD = DD_.data();
-    RowPass pass;
-    pass.N = N;
-    pass.rows = rows_.data();
-    pass.t_step = -gh;
-    pass.f_gap = g;
-    pass.g = g;
-    pass.gh = gh;
-
     HH[0] = 0;
     int t = -tb;
     for (int c = 1; c <= N; ++c) {
@@ -446,11 +436,10 @@ void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) 
         DD[c] = t - g;
     }
     for (int r = 1; r <= mid; ++r) rows_[at(r - 1)] = forward_scores(code(seq1_[A + r])) + B;
-    pass.HH = HH;
-    pass.spare = spare_.data();
-    pass.DD = DD;
-    pass.R = mid;
+    RowPass pass = kernel_pass(HH, DD, N, mid);
     pass.t0 = -tb - gh;
+    pass.t_step = -gh;
+    pass.f_gap = g;
     kernels_->global_rows(pass);
 
     // The reverse half with the columns counted from N down: RRr[k] is RR[N - k], and column k
@@ -467,11 +456,10 @@ void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) 
     }
     for (int r = M - 1; r >= mid; --r)
         rows_[at(M - 1 - r)] = reverse_scores(code(seq1_[A + r + 1])) + (m_ - B - N);
-    pass.HH = RRr;
-    pass.spare = spare_.data();
-    pass.DD = SSr;
-    pass.R = M - mid;
+    pass = kernel_pass(RRr, SSr, N, M - mid);
     pass.t0 = -te - gh;
+    pass.t_step = -gh;
+    pass.f_gap = g;
     kernels_->global_rows(pass);
     int* const RR = RR_.data();
     int* const SS = SS_.data();

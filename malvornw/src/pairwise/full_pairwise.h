@@ -107,6 +107,8 @@ class FullPairAligner {
     void build_profiles(const char* s1, const char* s2, int n, int m);
     const int* forward_scores(int code) const;
     const int* reverse_scores(int code) const;
+    // A kernel call over rows_ with this pair's gap costs and the spare row.
+    RowPass kernel_pass(int* HH, int* DD, int N, int R);
     // The two halves of diff's split (HH / DD the first M / 2 residues of seq1 against every
     // prefix of the second segment, RR / SS the rest against every suffix): one-cell loops, and
     // the same on the kernels.

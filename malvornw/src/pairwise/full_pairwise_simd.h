@@ -34,8 +34,9 @@ SimdLevel full_pair_simd_level();
 // Rows of the dynamic programming over columns 1..N of HH / DD (entry 0 is the boundary column).
 // Row i (from 0) reads its residue scores from rows[i][1..N] and starts with a boundary cell of
 // value t0 + i * t_step and a gap of the first kind of value (that) - f_gap; the cell above-left
-// of column 1 is the value HH[0] held before the row. HH and DD must hold N + 8 entries
-// and every rows[i] N + 8 (the cells past N are work space).
+// of column 1 is the value HH[0] held before the row. The last row ends in HH (unless the reverse
+// pass stops within a row). HH, DD, spare and every rows[i] must hold N + 8 entries (the cells
+// past N are work space).
 struct RowPass {
     int* HH = nullptr;
     int* spare = nullptr; // N + 8 entries of work space
