@@ -675,6 +675,8 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
 
     int longest = 0;
     for (int i = 1; i <= nseqs; ++i) longest = std::max(longest, store.seqlen_array[at(i)]);
+    // The kernels' instruction set, chosen once for every worker.
+    const SimdLevel level = full_pair_simd_level();
 
     long pairs = 0;
     for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si)
@@ -683,7 +685,7 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
 
     if (threads <= 1) {
         // The reference: one pair after the other in one work space.
-        FullPairAligner aligner(matrix, longest);
+        FullPairAligner aligner(matrix, longest, level);
         for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si) {
             for (int sj = std::max(si + 1, jstart + 1); sj < nseqs && sj < jend; ++sj) {
                 const FullPairOutcome outcome =
@@ -699,7 +701,7 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
     // Batches of pairs in the reference order: the pairs of a batch are aligned at once, each
     // worker in its own work space, then reported and stored one after the other in that order.
     auto batches = in_order_batches<PairNumbers, FullPairOutcome>(
-        threads, [&]() { return FullPairAligner(matrix, longest); },
+        threads, [&]() { return FullPairAligner(matrix, longest, level); },
         [&](FullPairAligner& aligner, const PairNumbers& p) {
             FullPairOutcome outcome = align_full_pair(aligner, store, params, p.i, p.j);
             if (debug > 1 && outcome.aligned)

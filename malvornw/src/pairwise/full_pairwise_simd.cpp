@@ -26,10 +26,13 @@ const char* simd_level_name(SimdLevel level) {
 }
 
 SimdLevel supported_simd_level() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return SimdLevel::avx2;
-    if (__builtin_cpu_supports("sse4.1")) return SimdLevel::sse41;
-    return SimdLevel::scalar;
+    static const SimdLevel level = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2")) return SimdLevel::avx2;
+        if (__builtin_cpu_supports("sse4.1")) return SimdLevel::sse41;
+        return SimdLevel::scalar;
+    }();
+    return level;
 }
 
 SimdLevel full_pair_simd_level() {
