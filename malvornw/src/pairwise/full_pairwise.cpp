@@ -97,8 +97,7 @@ FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len, SimdL
     for (const auto& row : matrix_)
         for (int v : row) max_abs_score_ = std::max(max_abs_score_, std::abs(v));
     stride_ = max_len + row_spare;
-    fprof_.assign(at(stride_) * matrix_.size(), 0);
-    rprof_.assign(at(stride_) * matrix_.size(), 0);
+    slot_.assign(matrix_.size(), 0);
     RRr_.assign(at(max_len) + row_spare, 0);
     SSr_.assign(at(max_len) + row_spare, 0);
     spare_.assign(at(max_len) + row_spare, 0);
@@ -116,14 +115,23 @@ bool FullPairAligner::kernels_fit(int n, int m) const {
 }
 
 void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int m) {
+    // One score row for each residue code s1 holds (slot_ gives its place), so that the rows
+    // take no more room than the pair needs: a nucleic acid pair has a handful.
     bool present[std::tuple_size_v<WorkingMatrix>] = {};
     for (int r = 1; r <= n; ++r) present[at(code(s1[r]))] = true;
+    std::size_t slots = 0;
+    for (std::size_t k = 0; k < matrix_.size(); ++k)
+        if (present[k]) slot_[k] = static_cast<int>(slots++);
+    if (fprof_.size() < slots * at(stride_)) {
+        fprof_.resize(slots * at(stride_), 0);
+        rprof_.resize(slots * at(stride_), 0);
+    }
     const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
     for (std::size_t k = 0; k < matrix_.size(); ++k) {
         if (!present[k]) continue;
         const int* const scores = matrix_[k].data();
-        int* const f = fprof_.data() + k * at(stride_);
-        int* const r = rprof_.data() + k * at(stride_);
+        int* const f = fprof_.data() + at(slot_[k]) * at(stride_);
+        int* const r = rprof_.data() + at(slot_[k]) * at(stride_);
         for (int c = 1; c <= m; ++c) {
             f[c] = scores[b[c]];
             r[m + 1 - c] = scores[b[c]];
@@ -132,11 +140,11 @@ void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int 
 }
 
 const int* FullPairAligner::forward_scores(int residue) const {
-    return fprof_.data() + at(residue) * at(stride_);
+    return fprof_.data() + at(slot_[at(residue)]) * at(stride_);
 }
 
 const int* FullPairAligner::reverse_scores(int residue) const {
-    return rprof_.data() + at(residue) * at(stride_);
+    return rprof_.data() + at(slot_[at(residue)]) * at(stride_);
 }
 
 RowPass FullPairAligner::kernel_pass(int* HH, int* DD, int N, int R) {

@@ -102,8 +102,8 @@ class FullPairAligner {
     // The kernels' bound: every value the passes form for this pair within a half of the int
     // range, and the gap costs not negative.
     bool kernels_fit(int n, int m) const;
-    // The score rows of seq2 for each residue of s1: fprof_ row k entry c is the score of
-    // residue code k against position c, rprof_ against position m + 1 - c.
+    // The score rows of seq2 for each residue code k of s1: row slot_[k] of fprof_ holds at
+    // entry c the score of k against position c, that of rprof_ against position m + 1 - c.
     void build_profiles(const char* s1, const char* s2, int n, int m);
     const int* forward_scores(int code) const;
     const int* reverse_scores(int code) const;
@@ -120,6 +120,7 @@ class FullPairAligner {
     const FullPairKernels* kernels_ = nullptr;
     int max_abs_score_ = 0;
     int stride_ = 0;
+    std::vector<int> slot_;
     std::vector<int> fprof_, rprof_, RRr_, SSr_; // RRr_ / SSr_: RR / SS from column N down
     std::vector<int> spare_;                     // the kernels' second row
     std::vector<const int*> rows_;

@@ -264,12 +264,14 @@ TEST(FullPairwiseKernels, ForcedLevelsGiveTheSameReportAndDistances) {
     unsigned seed = 5;
     for (bool dna : {false, true}) {
         const std::string alphabet = dna ? "ACGT" : "ACDEFGHIKLMNPQRSTVWY";
+        // The first sequence holds one residue code, the next ones many: the aligners' score
+        // rows grow between pairs.
         std::vector<std::pair<std::string, std::string>> set;
         const std::string root = random_residues(alphabet, 120, seed);
+        set.emplace_back("one", root.substr(3, 1));
         for (int k = 0; k < 6; ++k)
             set.emplace_back("m" + std::to_string(k), mutated(root, alphabet, seed));
         set.emplace_back("short", root.substr(40, 9));
-        set.emplace_back("one", root.substr(3, 1));
         set.emplace_back("other", random_residues(alphabet, 77, seed));
         set.emplace_back("gaps", "------");
         set.emplace_back("empty", "");
