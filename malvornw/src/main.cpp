@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "frame/command_line.h"
+#include "frame/distributed_stages.h"
 #include "frame/program.h"
 #include "frame/startup.h"
 #include "menus/main_menu.h"
 #include "menus/menu_state.h"
+#include "state/distributed.h"
 #include "state/output_file.h"
 #include "state/program_exit.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The program; its exit status.
+int run_program(int argc, char** argv) {
     std::ios::sync_with_stdio(true);
     // An interrupted run leaves no half-written output's temporary file behind.
     malvorn::remove_temporaries_on_interrupt();
@@ -51,4 +56,14 @@ int main(int argc, char** argv) {
         console.flush();
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // In a job started by an MPI launcher, process 0 is the program and the others only compute
+    // their shares of its spread stages.
+    if (malvorn::start_distributed(&argc, &argv) == malvorn::ProcessRole::helper)
+        return malvorn::serve_distributed_stages();
+    return malvorn::end_distributed(run_program(argc, argv));
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "frame/distributed_stages.h"
 #include "frame/file_dialogues.h"
 #include "matrices/matrix_choice.h"
 #include "output/alignment_output.h"
@@ -26,13 +27,16 @@ void pairwise_step(Program& program, int istart, int iend, int jstart, int jend)
     program.console.info("Aligning...");
     SequenceStore& store = program.store;
     if (program.settings.quick_pairalign) {
-        show_pair(store, ktuple_params(program.settings), store.tmat, program.console, istart, iend,
-                  jstart, jend, worker_count(), program.progress);
+        const KtupleParams params = ktuple_params(program.settings);
+        const StageScope stage = spread_fast_pairwise(store, params, istart, iend, jstart, jend);
+        show_pair(store, params, store.tmat, program.console, istart, iend, jstart, jend,
+                  worker_count(), program.progress);
         return;
     }
     FullPairParams params = full_pair_params(program.settings);
     params.chosen = choose_pairwise_matrix(program.settings, program.user_matrices, program.console,
                                            params.matrix);
+    const StageScope stage = spread_full_pairwise(store, params, istart, iend, jstart, jend);
     pairalign(store, params, store.tmat, program.console, istart, iend, jstart, jend,
               worker_count(), program.progress);
 }

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "frame/distributed_stages.h"
 #include "frame/file_dialogues.h"
 #include "output/alignment_output.h"
 #include "state/text_utils.h"
@@ -72,6 +73,7 @@ bool bootstrap_tree(Program& program, std::string& phylip_name, std::string& mal
 
     BootstrapRun run(program.store, s, console, std::move(outputs), worker_count(),
                      program.progress);
+    run.run_trials = spread_bootstrap_trials;
     if (run.full_data()) wait_for_return(program);
     if (s.usemenu) {
         s.boot_ran_seed =

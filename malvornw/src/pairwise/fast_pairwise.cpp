@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "state/distributed_batches.h"
 #include "state/residue_codes.h"
 #include "state/worker_pool.h"
 
@@ -375,7 +376,7 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
     const int max_aln_length = std::max(store.max_aln_length, longest + 1);
 
     reporter.print("\n\n");
-    if (threads <= 1) {
+    if (threads <= 1 && !stage_open()) {
         // The reference: one pair after the other, the first index built once per i.
         KtupleAligner aligner(params, max_aln_length);
         for (int i = istart + 1; i <= iend; ++i) {
@@ -395,8 +396,9 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
     // Batches of pairs in the reference order. Nothing but the two sequences of a pair decides
     // its result: every index and work array a pair reads is rebuilt or cleared for it (the
     // first index holds the same words whichever worker builds it), so the pairs of a batch are
-    // scored at once and then reported and stored one after the other in that order.
-    auto batches = in_order_batches<PairNumbers, FastPairResult>(
+    // scored at once and then reported and stored one after the other in that order. In a job
+    // of several processes the batches are spread over them as well.
+    auto batches = distributed_batches<PairNumbers, FastPairResult>(
         threads,
         [&]() {
             return KtupleWorker{KtupleAligner(params, max_aln_length), 0};

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "state/distributed_batches.h"
 #include "state/residue_codes.h"
 #include "state/worker_pool.h"
 
@@ -618,6 +619,20 @@ struct FullPairOutcome {
     std::vector<int> path; // entries 0..print_ptr - 1 of the path, kept only for the debug report
 };
 
+// An outcome sent between the processes of a job.
+void pack(Packer& packer, const FullPairOutcome& outcome) {
+    packer.put(outcome.aligned);
+    packer.put(outcome.costs);
+    packer.put(outcome.result);
+    packer.put_vector(outcome.path);
+}
+void unpack(Unpacker& unpacker, FullPairOutcome& outcome) {
+    outcome.aligned = unpacker.get<bool>();
+    outcome.costs = unpacker.get<GapCosts>();
+    outcome.result = unpacker.get<FullPairResult>();
+    outcome.path = unpacker.get_vector<int>();
+}
+
 // Aligns store sequences i and j (from 1) in the aligner's work space. Pure in the pair.
 FullPairOutcome align_full_pair(FullPairAligner& aligner, const SequenceStore& store,
                                 const FullPairParams& params, int i, int j) {
@@ -691,7 +706,7 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
         pairs += std::max(0, std::min(nseqs, jend) - std::max(si + 1, jstart + 1));
     const ProgressStage stage(progress, "Pairwise alignments", pairs);
 
-    if (threads <= 1) {
+    if (threads <= 1 && !stage_open()) {
         // The reference: one pair after the other in one work space.
         FullPairAligner aligner(matrix, longest, level);
         for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si) {
@@ -708,7 +723,8 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
 
     // Batches of pairs in the reference order: the pairs of a batch are aligned at once, each
     // worker in its own work space, then reported and stored one after the other in that order.
-    auto batches = in_order_batches<PairNumbers, FullPairOutcome>(
+    // In a job of several processes the batches are spread over them as well.
+    auto batches = distributed_batches<PairNumbers, FullPairOutcome>(
         threads, [&]() { return FullPairAligner(matrix, longest, level); },
         [&](FullPairAligner& aligner, const PairNumbers& p) {
             FullPairOutcome outcome = align_full_pair(aligner, store, params, p.i, p.j);

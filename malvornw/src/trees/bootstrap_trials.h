@@ -38,4 +38,11 @@ void run_bootstrap_trials(const SequenceStore& store, int n, bool dnaflag,
                           const std::vector<std::vector<int>>& samples, unsigned threads,
                           TrialResults& results);
 
+// What runs a chunk of trials: run_bootstrap_trials, or one with the same results that spreads
+// them further (over the processes of a job).
+using BootstrapTrialRunner = void (*)(const SequenceStore& store, int n, bool dnaflag,
+                                      const DistanceSettings& opts, const NjTree& full,
+                                      const std::vector<std::vector<int>>& samples,
+                                      unsigned threads, TrialResults& results);
+
 } // namespace malvorn

@@ -273,7 +273,7 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
             samples.push_back(draw_bootstrap_sample(generator, length));
         TrialResults chunk;
         chunk.boot_totals.assign(boot_totals_.size(), 0);
-        run_bootstrap_trials(store_, n, settings_.dnaflag, opts, full_, samples, workers_, chunk);
+        run_trials(store_, n, settings_.dnaflag, opts, full_, samples, workers_, chunk);
         for (int t = first; t <= last; ++t) {
             // Each selected output computes the sample's distances once, and each calculation
             // reports its non-overlapping pairs.

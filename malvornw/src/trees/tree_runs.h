@@ -18,6 +18,7 @@
 #include "state/reporter.h"
 #include "state/sequence_store.h"
 #include "state/settings.h"
+#include "trees/bootstrap_trials.h"
 #include "trees/nj_tree.h"
 
 namespace malvorn {
@@ -118,6 +119,9 @@ class BootstrapRun {
     // ("Bootstrap output file completed       [%s]") or reports "Cannot write output file
     // [%s]". Returns false when an output could not be written.
     bool finish();
+
+    // What trials() runs each chunk of trials with.
+    BootstrapTrialRunner run_trials = run_bootstrap_trials;
 
   private:
     SequenceStore& store_;
