@@ -59,15 +59,27 @@ void check(int code, const char* what) {
                      std::string(text, static_cast<std::size_t>(length)));
 }
 
-// Waits for a request, sleeping between looks so that a waiting process leaves its processor
-// to the workers of the others.
+// Sleeps between two looks at something awaited, so that a waiting process leaves its processor
+// to the workers of the others: 50 microseconds at first, doubling up to 2 milliseconds.
+class Pauses {
+  public:
+    void pause() {
+        const timespec t{0, nanoseconds_};
+        nanosleep(&t, nullptr);
+        nanoseconds_ = std::min(nanoseconds_ * 2, 2000000L);
+    }
+
+  private:
+    long nanoseconds_ = 50000;
+};
+
+// Waits for a request without spinning.
 void wait_gently(MPI_Request& request) {
-    int done = 0;
-    for (;;) {
+    Pauses pauses;
+    for (int done = 0;;) {
         check(MPI_Test(&request, &done, MPI_STATUS_IGNORE), "MPI_Test");
         if (done != 0) return;
-        const timespec pause{0, 200000};
-        nanosleep(&pause, nullptr);
+        pauses.pause();
     }
 }
 
@@ -216,11 +228,11 @@ void send_to_coordinator(std::vector<char> bytes) {
 std::vector<char> receive_from(int rank) {
     // Looked for gently: the helpers on this machine need the processors meanwhile.
     MPI_Status status;
+    Pauses pauses;
     for (int found = 0;;) {
         check(MPI_Iprobe(rank, result_tag, MPI_COMM_WORLD, &found, &status), "MPI_Iprobe");
         if (found != 0) break;
-        const timespec pause{0, 100000};
-        nanosleep(&pause, nullptr);
+        pauses.pause();
     }
     int count = 0;
     check(MPI_Get_count(&status, MPI_CHAR, &count), "MPI_Get_count");
