@@ -5,14 +5,16 @@
 # (status 1 for a failure; the launcher's own non-zero status for a killed process), and a
 # command-line error under mpirun keeps its message and status 1.
 #
-# Usage: mpi_runs.sh MPI_BINARY REFERENCE_BINARY SEQUENCES HELP_FILE
-#   REFERENCE_BINARY: the normal build's malvornw (or the MPI binary itself, run alone).
+# Usage: mpi_runs.sh MPI_BINARY REFERENCE_BINARY HELP_FILE INPUT...
+#   REFERENCE_BINARY: the normal build's malvornw (or the MPI binary itself, run alone);
+#   INPUT: the files the runs read (prot20.fa, ssu4.pir, a.aln, three.fa), copied by name.
 set -uo pipefail
 
 mpi_bin=$1
 ref_bin=$2
-seqs=$3
-help=$4
+help=$3
+shift 3
+inputs=("$@")
 
 # mpirun refuses root unless told; the tests may run as root in containers.
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
@@ -33,7 +35,7 @@ fail() {
 fresh() {
   rm -rf "$1"
   mkdir -p "$1"
-  cp "$seqs" "$1/seqs.fa"
+  cp "${inputs[@]}" "$1/"
   cp "$help" "$1/malvornw.hlp"
   [ -f "$work/aligned.aln" ] && cp "$work/aligned.aln" "$1/aligned.aln"
   return 0
@@ -41,13 +43,16 @@ fresh() {
 
 # The aligned input of the tree runs: the single-process alignment of the sequences.
 fresh "$work/align"
-(cd "$work/align" && "$ref_bin" seqs.fa >/dev/null) || fail "reference alignment"
-cp "$work/align/seqs.aln" "$work/aligned.aln"
+(cd "$work/align" && "$ref_bin" prot20.fa >/dev/null) || fail "reference alignment"
+cp "$work/align/prot20.aln" "$work/aligned.aln"
 
 # name | arguments
 cases=(
-  "default alignment|seqs.fa"
-  "fast pairwise|seqs.fa /quicktree"
+  "default alignment|prot20.fa"
+  "fast pairwise|prot20.fa /quicktree"
+  "nucleic acid|ssu4.pir"
+  "nucleic acid, fast pairwise|ssu4.pir /quicktree"
+  "sequences to a profile|/profile1=a.aln /profile2=three.fa /sequences"
   "tree|aligned.aln /tree /outputtree=nj /outputtree=phylip /outputtree=dist"
   "bootstrap|aligned.aln /bootstrap=100"
   "bootstrap report|aligned.aln /bootstrap=100 /outputtree=nj /seed=7"
@@ -59,6 +64,7 @@ for entry in "${cases[@]}"; do
   fresh "$work/ref"
   (cd "$work/ref" && "$ref_bin" "${args[@]}" >console.txt)
   ref_status=$?
+  [ "$ref_status" -eq 0 ] || fail "$name: the single-process run ended with status $ref_status"
   for np in 1 2 4; do
     fresh "$work/np$np"
     (cd "$work/np$np" &&
@@ -78,7 +84,7 @@ for how in abort kill; do
   start=$SECONDS
   (cd "$work/fail" &&
     MALVORNW_TEST_HELPER_FAILURE=$how timeout 60 mpirun --oversubscribe -np 2 "$mpi_bin" \
-      seqs.fa >/dev/null 2>"$work/stderr.txt")
+      prot20.fa >/dev/null 2>"$work/stderr.txt")
   status=$?
   if [ "$status" -eq 124 ]; then
     fail "helper $how: the job hung"
