@@ -12,8 +12,10 @@
 // small. With no stage open this is InOrderBatches.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
