@@ -43,6 +43,7 @@ class Packer {
     requires std::is_trivially_copyable_v<T>
     void put_vector(const std::vector<T>& values) {
         put(values.size());
+        if (values.empty()) return;
         const char* p = reinterpret_cast<const char*>(values.data());
         bytes.insert(bytes.end(), p, p + values.size() * sizeof(T));
     }
@@ -71,13 +72,14 @@ class Unpacker {
         const auto count = get<std::size_t>();
         if (count > (bytes_.size() - pos_) / sizeof(T)) short_message();
         std::vector<T> values(count);
-        std::memcpy(static_cast<void*>(values.data()), take(count * sizeof(T)), count * sizeof(T));
+        const char* p = take(count * sizeof(T));
+        if (count > 0) std::memcpy(static_cast<void*>(values.data()), p, count * sizeof(T));
         return values;
     }
     std::string get_string() {
         const auto count = get<std::size_t>();
         const char* p = take(count);
-        return std::string(p, count);
+        return count > 0 ? std::string(p, count) : std::string();
     }
     bool done() const { return pos_ == bytes_.size(); }
 
