@@ -77,24 +77,31 @@ for entry in "${cases[@]}"; do
   done
 done
 
-# A failure in helper 1 during the pairwise stage, and helper 1 killed there: the job ends
-# within the time limit, not hanging on the lost process.
-for how in abort kill; do
+# A failure in helper 1 during the pairwise stage, and helper 1 killed there, and a failure
+# during the bootstrap trials: the job ends within the time limit, not hanging on the lost
+# process.
+for how in abort kill bootstrap; do
   fresh "$work/fail"
   start=$SECONDS
+  run_args=(prot20.fa)
+  hook=$how
+  if [ "$how" = bootstrap ]; then
+    run_args=(aligned.aln /bootstrap=100)
+    hook=abort
+  fi
   (cd "$work/fail" &&
-    MALVORNW_TEST_HELPER_FAILURE=$how timeout 60 mpirun --oversubscribe -np 2 "$mpi_bin" \
-      prot20.fa >/dev/null 2>"$work/stderr.txt")
+    MALVORNW_TEST_HELPER_FAILURE=$hook timeout 60 mpirun --oversubscribe -np 4 "$mpi_bin" \
+      "${run_args[@]}" >/dev/null 2>"$work/stderr.txt")
   status=$?
   if [ "$status" -eq 124 ]; then
     fail "helper $how: the job hung"
-  elif [ "$how" = abort ] && [ "$status" -ne 1 ]; then
-    fail "helper failure: status $status, expected 1"
+  elif [ "$hook" = abort ] && [ "$status" -ne 1 ]; then
+    fail "helper failure ($how): status $status, expected 1"
   elif [ "$status" -eq 0 ]; then
     fail "helper killed: status 0"
   fi
-  if [ "$how" = abort ] && ! grep -q "malvornw: process 1: " "$work/stderr.txt"; then
-    fail "helper failure: no message"
+  if [ "$hook" = abort ] && ! grep -q "malvornw: process 1: " "$work/stderr.txt"; then
+    fail "helper failure ($how): no message"
   fi
   echo "helper $how: status $status after $((SECONDS - start)) s"
 done
