@@ -36,6 +36,16 @@ bool reset_requested(const Settings& s) {
     return s.reset_alignments_new || s.reset_alignments_all;
 }
 
+// The result is named after the input file, so opening its file empties an input in the
+// Malvorn format. With menus the names are asked at the start; otherwise the files are opened
+// once there is an alignment to write, and a failed run leaves them alone: here they are only
+// checked.
+bool prepare_alignment_files(Program& program, const std::string& path) {
+    const Settings& s = program.settings;
+    if (s.usemenu) return open_alignment_output(program, path);
+    return !opens_alignment_files(s) || alignment_outputs_usable(program, path);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -60,21 +70,10 @@ bool finish_alignment_run(Program& program, std::initializer_list<std::string*> 
 bool align(Program& program, std::string& phylip_name) {
     SequenceStore& store = program.store;
     const Settings& s = program.settings;
-    Console& console = program.console;
 
-    if (store.nseqs <= 0) {
-        if (s.usemenu) console.error("No sequences in memory. Load sequences first.");
-        return false;
-    }
-    clear_structure_info(program.masks);
-
-    // The result is named after the input file, so opening its file empties an input in
-    // the Malvorn format. With menus the names are asked at the start; otherwise the files
-    // are opened once there is an alignment to write, and a failed run leaves them alone.
+    if (!start_sequence_run(program, s.usemenu)) return false;
     const std::string path = get_path(store.seqname);
-    if (s.usemenu && !open_alignment_output(program, path)) return false;
-    if (!s.usemenu && opens_alignment_files(s) && !alignment_outputs_usable(program, path))
-        return false;
+    if (!prepare_alignment_files(program, path)) return false;
 
     OutputFile tree_file;
     if (store.nseqs > 1) {
@@ -108,18 +107,9 @@ bool get_tree(Program& program, std::string& phylip_name) {
     const Settings& s = program.settings;
     Console& console = program.console;
 
-    if (store.nseqs <= 0) {
-        console.error("No sequences in memory. Load sequences first.");
-        return false;
-    }
-    clear_structure_info(program.masks);
-
-    // As for a complete alignment: without menus the files are opened once there is an
-    // alignment to write.
+    if (!start_sequence_run(program)) return false;
     const std::string path = get_path(store.seqname);
-    if (s.usemenu && !open_alignment_output(program, path)) return false;
-    if (!s.usemenu && opens_alignment_files(s) && !alignment_outputs_usable(program, path))
-        return false;
+    if (!prepare_alignment_files(program, path)) return false;
     if (reset_requested(s)) reset_align(program);
 
     if (store.nseqs > 1) {

@@ -177,6 +177,16 @@ bool offer_existing_tree(Program& program, const std::string& profile_name, cons
     return true;
 }
 
+// Whether a profile of `nseqs` sequences is aligned along an existing guide tree: with menus the
+// one named after the profile is offered (offer_existing_tree with `fmt`), otherwise `given`
+// says. A profile of one sequence needs no tree.
+bool uses_existing_tree(Program& program, int nseqs, const std::string& profile_name,
+                        const char* fmt, std::string& tree_name, bool given) {
+    if (nseqs <= 1) return false;
+    if (program.settings.usemenu) return offer_existing_tree(program, profile_name, fmt, tree_name);
+    return given;
+}
+
 // The distances of sequences first..last from their identities as aligned now, cut to a whole
 // percent.
 void profile_distances(SequenceStore& store, int first, int last) {
@@ -363,23 +373,14 @@ bool profile_align(Program& program, std::string& p1_tree_name, std::string& p2_
 
     const int p1 = store.profile1_nseqs;
     const int p2 = store.nseqs - p1;
-    bool use_tree1 = false, use_tree2 = false;
-    if (p1 > 1) {
-        if (s.usemenu)
-            use_tree1 = offer_existing_tree(
-                program, store.profile1_name,
-                "\nUse the existing GUIDE TREE file for Profile 1,  %s  (y/n) ? [y]", p1_tree_name);
-        else
-            use_tree1 = s.use_tree1_file;
-    }
-    if (p2 > 1) {
-        if (s.usemenu)
-            use_tree2 = offer_existing_tree(
-                program, store.profile2_name,
-                "\nUse the existing GUIDE TREE file for Profile 2,  %s  (y/n) ? [y]", p2_tree_name);
-        else
-            use_tree2 = s.use_tree2_file;
-    }
+    const bool use_tree1 =
+        uses_existing_tree(program, p1, store.profile1_name,
+                           "\nUse the existing GUIDE TREE file for Profile 1,  %s  (y/n) ? [y]",
+                           p1_tree_name, s.use_tree1_file);
+    const bool use_tree2 =
+        uses_existing_tree(program, p2, store.profile2_name,
+                           "\nUse the existing GUIDE TREE file for Profile 2,  %s  (y/n) ? [y]",
+                           p2_tree_name, s.use_tree2_file);
 
     const bool parameters_written = !s.save_parameters || create_parameter_output(program);
     structure_to_mask(program, 1, 1);

@@ -1,8 +1,8 @@
 // Steps shared by every alignment run: the pairwise step, opening and writing the guide tree
 // file.
 //
-// Contents: pairwise_step, open_guide_tree_file, write_guide_tree, output_directory_usable,
-// alignment_outputs_usable.
+// Contents: start_sequence_run, pairwise_step, open_guide_tree_file, write_guide_tree,
+// output_directory_usable, alignment_outputs_usable.
 #include "frame/run_common.h"
 
 #include <unistd.h>
@@ -20,6 +20,15 @@
 #include "trees/guide_tree.h"
 
 namespace malvorn {
+
+bool start_sequence_run(Program& program, bool report) {
+    if (program.store.nseqs <= 0) {
+        if (report) program.console.error("No sequences in memory. Load sequences first.");
+        return false;
+    }
+    clear_structure_info(program.masks);
+    return true;
+}
 
 void pairwise_step(Program& program, int istart, int iend, int jstart, int jend) {
     load_working_settings(program.settings);

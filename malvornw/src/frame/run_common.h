@@ -1,7 +1,7 @@
 // Steps shared by every alignment run.
 //
-// Contents: pairwise_step, open_guide_tree_file, write_guide_tree, output_directory_usable,
-// alignment_outputs_usable.
+// Contents: start_sequence_run, pairwise_step, open_guide_tree_file, write_guide_tree,
+// output_directory_usable, alignment_outputs_usable.
 #pragma once
 
 #include <string>
@@ -10,6 +10,11 @@
 #include "state/output_file.h"
 
 namespace malvorn {
+
+// The start of a run on the loaded sequences. Without any it reports "No sequences in memory.
+// Load sequences first." (when `report`) and gives false; otherwise it clears the structure
+// information an earlier profile run left.
+bool start_sequence_run(Program& program, bool report = true);
 
 // Loads the eight working settings for the current type, reports "Start of Pairwise
 // alignments" and "Aligning...", then fills tmat with show_pair (quick_pairalign) or pairalign

@@ -15,11 +15,7 @@ bool make_tree(Program& program, std::string& phylip_name) {
     const Settings& s = program.settings;
     Console& console = program.console;
 
-    if (store.nseqs <= 0) {
-        console.error("No sequences in memory. Load sequences first.");
-        return false;
-    }
-    clear_structure_info(program.masks);
+    if (!start_sequence_run(program)) return false;
     if (s.reset_alignments_new || s.reset_alignments_all) reset_align(program);
 
     if (store.nseqs <= 1) {

@@ -6,9 +6,9 @@
 
 #include <cctype>
 
+#include "input/sequence_formats.h"
 #include "state/sequence_store.h"
 #include "state/text_utils.h"
-#include "input/sequence_formats.h"
 
 namespace malvorn {
 
@@ -28,6 +28,11 @@ template <typename Test> bool advance_to(LineReader& fin, std::string& line, Tes
     while (!(fin.at_line_start() && starts(line)))
         if (!next_line(fin, line)) return false;
     return true;
+}
+
+// Reads until a line of the given type (see linetype) starts; false at the end of the file.
+bool advance_to_type(LineReader& fin, std::string& line, std::string_view type) {
+    return advance_to(fin, line, [type](const std::string& l) { return linetype(l, type); });
 }
 
 // Reads the next line of a header (a title, a mark line) and passes over what a read could
@@ -50,6 +55,13 @@ bool take_residues(std::string_view text, const Chartab& table, std::string& res
     return false;
 }
 
+// Takes the residues of the following lines up to `stop`; the line holding it stays current.
+void take_residues_to(LineReader& fin, std::string& line, const Chartab& table,
+                      std::string& residues, char stop) {
+    while (next_line(fin, line))
+        if (take_residues(line, table, residues, stop)) break;
+}
+
 // The name on a '>' header line: blanks skipped from index `from`, then cut_name; the rest of
 // a header longer than one read is passed over.
 std::string header_name(LineReader& fin, std::string_view line, std::size_t from,
@@ -68,13 +80,11 @@ bool ends_with_two_dots(std::string_view line) {
 }
 
 std::optional<SeqEntry> get_embl(LineReader& fin, std::string& line, const Chartab& table) {
-    if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, "ID"); }))
-        return std::nullopt;
+    if (!advance_to_type(fin, line, "ID")) return std::nullopt;
     SeqEntry e;
     e.name = name_after_column5(line);
     fin.skip_rest();
-    if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, "SQ"); }))
-        return std::nullopt;
+    if (!advance_to_type(fin, line, "SQ")) return std::nullopt;
     fin.skip_rest();
     while (next_line(fin, line)) {
         if (fin.at_line_start() && blankline(line) && !e.residues.empty()) break;
@@ -85,8 +95,7 @@ std::optional<SeqEntry> get_embl(LineReader& fin, std::string& line, const Chart
 }
 
 std::optional<SeqEntry> get_pir(LineReader& fin, std::string& line, const Chartab& table) {
-    if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, ">"); }))
-        return std::nullopt;
+    if (!advance_to_type(fin, line, ">")) return std::nullopt;
     SeqEntry e;
     e.name = header_name(fin, line, 4, false);
     if (next_header_line(fin, line)) {
@@ -95,26 +104,22 @@ std::optional<SeqEntry> get_pir(LineReader& fin, std::string& line, const Charta
         if (!t.empty() && t.back() == '\n') t.remove_suffix(1);
         e.title = std::string(t);
     }
-    while (next_line(fin, line))
-        if (take_residues(line, table, e.residues, '*')) break;
+    take_residues_to(fin, line, table, e.residues, '*');
     return e;
 }
 
 std::optional<SeqEntry> get_pearson(LineReader& fin, std::string& line, const Chartab& table) {
-    if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, ">"); }))
-        return std::nullopt;
+    if (!advance_to_type(fin, line, ">")) return std::nullopt;
     SeqEntry e;
     e.name = header_name(fin, line, 1, true);
-    while (next_line(fin, line))
-        if (take_residues(line, table, e.residues, '>')) break; // the line stays current
+    take_residues_to(fin, line, table, e.residues, '>');
     return e;
 }
 
 std::optional<SeqEntry> get_gde(LineReader& fin, std::string& line, const Chartab& table,
                                 bool dnaflag) {
     const char* mark = dnaflag ? "#" : "%";
-    if (!advance_to(fin, line, [mark](const std::string& l) { return linetype(l, mark); }))
-        return std::nullopt;
+    if (!advance_to_type(fin, line, mark)) return std::nullopt;
     SeqEntry e;
     // The name runs from the second character to a '(' or the line end; text in parentheses
     // after it is ignored.
@@ -136,8 +141,7 @@ std::optional<SeqEntry> get_gde(LineReader& fin, std::string& line, const Charta
 }
 
 std::optional<SeqEntry> get_rsf(LineReader& fin, std::string& line, const Chartab& table) {
-    if (!advance_to(fin, line, [](const std::string& l) { return linetype(l, "{"); }))
-        return std::nullopt;
+    if (!advance_to_type(fin, line, "{")) return std::nullopt;
     if (!advance_to(fin, line, [](const std::string& l) { return keyword(l, "name"); }))
         return std::nullopt;
     SeqEntry e;
@@ -163,6 +167,27 @@ std::optional<SeqEntry> get_rsf(LineReader& fin, std::string& line, const Charta
         if (closed) break;
     }
     return e;
+}
+
+// The line of sequence `seqno` in the block that starts with `first`; the end of the file
+// leaves an empty one.
+const std::string* block_line(LineReader& fin, std::string& joined, const std::string* first,
+                              int seqno) {
+    static const std::string no_line;
+    const std::string* wanted = first;
+    for (int i = 1; i < seqno; ++i) {
+        wanted = fin.next_whole_view(joined);
+        if (wanted == nullptr) return &no_line;
+    }
+    return wanted;
+}
+
+// Passes over the rest of a block up to the blank line that ends it. False when the file ends
+// first: there is no further block.
+template <typename Blank> bool to_next_block(LineReader& fin, std::string& joined, Blank blank) {
+    while (const std::string* line = fin.next_whole_view(joined))
+        if (blank(*line)) return true;
+    return false;
 }
 
 } // namespace
@@ -218,21 +243,11 @@ std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& table, i
     std::string joined;
     if (fin.next_whole_view(joined) == nullptr) return std::nullopt; // the header
     auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    static const std::string no_line;
     std::optional<SeqEntry> e;
     while (const std::string* first = fin.next_whole_view(joined)) {
         if (malvorn_blankline(*first)) continue;
-        // The wanted line of this block; the end of the file leaves an empty one.
-        const std::string* wanted = first;
-        for (int i = 1; i < seqno; ++i) {
-            wanted = fin.next_whole_view(joined);
-            if (wanted == nullptr) {
-                wanted = &no_line;
-                break;
-            }
-        }
         if (!e) e.emplace();
-        std::string_view l(*wanted);
+        std::string_view l(*block_line(fin, joined, first, seqno));
         std::size_t p = 0;
         while (p < l.size() && is_space(l[p])) ++p;
         std::size_t q = p;
@@ -245,14 +260,7 @@ std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& table, i
             if (is_space(c) || c == '\0') break;
             if (char r = chartab_lookup(table, c)) e->residues.push_back(r);
         }
-        bool ended = true;
-        while (const std::string* line = fin.next_whole_view(joined)) {
-            if (malvorn_blankline(*line)) {
-                ended = false;
-                break;
-            }
-        }
-        if (ended) break;
+        if (!to_next_block(fin, joined, malvorn_blankline)) break;
     }
     return e;
 }
@@ -265,19 +273,10 @@ std::optional<SeqEntry> get_msf_seq(LineReader& fin, const Chartab& table, int s
         if (line == nullptr) return std::nullopt;
         if (linetype(*line, "//")) break;
     }
-    static const std::string no_line;
     SeqEntry e;
     while (const std::string* first = fin.next_whole_view(joined)) {
         if (blankline(*first)) continue;
-        const std::string* wanted = first;
-        for (int i = 1; i < seqno; ++i) {
-            wanted = fin.next_whole_view(joined);
-            if (wanted == nullptr) {
-                wanted = &no_line;
-                break;
-            }
-        }
-        std::string_view l(*wanted);
+        std::string_view l(*block_line(fin, joined, first, seqno));
         std::size_t k = 0;
         while (k < l.size() && l[k] == ' ') ++k;
         std::size_t j = k;
@@ -290,14 +289,7 @@ std::optional<SeqEntry> get_msf_seq(LineReader& fin, const Chartab& table, int s
             if (c == '*') c = 'X';
             if (char r = chartab_lookup(table, c)) e.residues.push_back(r);
         }
-        bool ended = true;
-        while (const std::string* line = fin.next_whole_view(joined)) {
-            if (blankline(*line)) {
-                ended = false;
-                break;
-            }
-        }
-        if (ended) break;
+        if (!to_next_block(fin, joined, blankline)) break;
     }
     return e;
 }

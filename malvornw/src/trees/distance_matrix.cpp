@@ -209,13 +209,13 @@ ProtPairDistance prot_distance_from_counts(double e, double differences,
     return out;
 }
 
-} // namespace
-
-DnaPairDistance dna_pair_distance(const std::vector<char>& seq1, const std::vector<char>& seq2,
-                                  const std::vector<int>& boot_positions,
-                                  const std::vector<char>& tree_gaps,
-                                  const DistanceSettings& opts) {
-    double e = 0.0, transitions = 0.0, transversions = 0.0;
+// Calls count(res1, res2) for the two sequences' codes at every place of the column map that
+// is compared: its column is not left out by tossgaps and holds no gap in either sequence.
+template <class Count>
+void for_each_compared_column(const std::vector<char>& seq1, const std::vector<char>& seq2,
+                              const std::vector<int>& boot_positions,
+                              const std::vector<char>& tree_gaps, const DistanceSettings& opts,
+                              Count count) {
     const std::size_t columns = boot_positions.empty() ? 0 : boot_positions.size() - 1;
     for (std::size_t l = 1; l <= columns; ++l) {
         const int m = boot_positions[l];
@@ -225,8 +225,20 @@ DnaPairDistance dna_pair_distance(const std::vector<char>& seq1, const std::vect
         const int res1 = code_at(seq1, m);
         const int res2 = code_at(seq2, m);
         if (is_gap_code(res1) || is_gap_code(res2)) continue;
+        count(res1, res2);
+    }
+}
+
+} // namespace
+
+DnaPairDistance dna_pair_distance(const std::vector<char>& seq1, const std::vector<char>& seq2,
+                                  const std::vector<int>& boot_positions,
+                                  const std::vector<char>& tree_gaps,
+                                  const DistanceSettings& opts) {
+    double e = 0.0, transitions = 0.0, transversions = 0.0;
+    for_each_compared_column(seq1, seq2, boot_positions, tree_gaps, opts, [&](int res1, int res2) {
         if (is_ambiguity(res1, opts.use_ambiguities) || is_ambiguity(res2, opts.use_ambiguities))
-            continue;
+            return;
         e += 1.0;
         if (res1 != res2) {
             if (transition(res1, res2))
@@ -234,7 +246,7 @@ DnaPairDistance dna_pair_distance(const std::vector<char>& seq1, const std::vect
             else
                 transversions += 1.0;
         }
-    }
+    });
     return dna_distance_from_counts(e, transitions, transversions, opts);
 }
 
@@ -243,18 +255,10 @@ ProtPairDistance prot_pair_distance(const std::vector<char>& seq1, const std::ve
                                     const std::vector<char>& tree_gaps,
                                     const DistanceSettings& opts) {
     double e = 0.0, differences = 0.0;
-    const std::size_t columns = boot_positions.empty() ? 0 : boot_positions.size() - 1;
-    for (std::size_t l = 1; l <= columns; ++l) {
-        const int m = boot_positions[l];
-        if (opts.tossgaps && m >= 1 && static_cast<std::size_t>(m) < tree_gaps.size() &&
-            tree_gaps[static_cast<std::size_t>(m)])
-            continue;
-        const int res1 = code_at(seq1, m);
-        const int res2 = code_at(seq2, m);
-        if (is_gap_code(res1) || is_gap_code(res2)) continue;
+    for_each_compared_column(seq1, seq2, boot_positions, tree_gaps, opts, [&](int res1, int res2) {
         e += 1.0;
         if (res1 != res2) differences += 1.0;
-    }
+    });
     return prot_distance_from_counts(e, differences, opts);
 }
 
@@ -402,23 +406,33 @@ void for_each_pair_in_order(int n, unsigned threads, Compute compute, Emit emit)
     batches.finish();
 }
 
+// The range loop of both types: the column weights of the range once, then emit(i, j, result)
+// for every pair in order, with result = pair(seq_i, seq_j, weights, opts).
+template <class Result, class Pair, class Emit>
+void for_each_range_pair(const SequenceStore& store, int first_seq, int last_seq,
+                         const std::vector<int>& boot_positions, const DistanceSettings& opts,
+                         unsigned threads, Pair pair, Emit emit) {
+    const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
+    const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
+    for_each_pair_in_order<Result>(
+        last_seq - first_seq + 1, threads,
+        [&](int i, int j) {
+            return pair(range_seq(store, first_seq, i), range_seq(store, first_seq, j), weights,
+                        opts);
+        },
+        emit);
+}
+
 } // namespace
 
 int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                         const std::vector<int>& boot_positions, const DistanceSettings& opts,
                         DistanceTable& dist, Reporter& reporter, std::FILE* report, bool verbose,
                         unsigned threads) {
-    const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
-    const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
     if (verbose) print_dna_header(report, opts);
-    const int n = last_seq - first_seq + 1;
     int saturated = 0;
-    for_each_pair_in_order<DnaPairDistance>(
-        n, threads,
-        [&](int i, int j) {
-            return dna_range_pair(range_seq(store, first_seq, i), range_seq(store, first_seq, j),
-                                  weights, opts);
-        },
+    for_each_range_pair<DnaPairDistance>(
+        store, first_seq, last_seq, boot_positions, opts, threads, dna_range_pair,
         [&](int i, int j, const DnaPairDistance& r) {
             if (r.non_overlapping)
                 reporter.print("\n WARNING: sequences %d and %d are non-overlapping\n", i, j);
@@ -435,17 +449,10 @@ int dna_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
 int prot_distance_matrix(const SequenceStore& store, int first_seq, int last_seq,
                          const std::vector<int>& boot_positions, const DistanceSettings& opts,
                          DistanceTable& dist, std::FILE* report, bool verbose, unsigned threads) {
-    const std::vector<char> tree_gaps = tree_gap_delete(store, first_seq, last_seq);
-    const ColumnWeights weights = column_weights(boot_positions, tree_gaps, opts);
     if (verbose) print_prot_header(report, opts);
-    const int n = last_seq - first_seq + 1;
     int saturated = 0;
-    for_each_pair_in_order<ProtPairDistance>(
-        n, threads,
-        [&](int i, int j) {
-            return prot_range_pair(range_seq(store, first_seq, i), range_seq(store, first_seq, j),
-                                   weights, opts);
-        },
+    for_each_range_pair<ProtPairDistance>(
+        store, first_seq, last_seq, boot_positions, opts, threads, prot_range_pair,
         [&](int i, int j, const ProtPairDistance& r) {
             if (r.saturated) ++saturated;
             set_pair(dist, i, j, r.distance);

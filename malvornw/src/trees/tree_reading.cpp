@@ -123,15 +123,20 @@ class TreeReader {
         ++tree_.ntotal;
     }
 
+    // Makes `left` and `right` the children of `node`, linked both ways.
+    void join(int node, int left, int right) {
+        tree_[node].left_child = left;
+        tree_[node].right_child = right;
+        tree_[left].parent = node;
+        tree_[right].parent = node;
+    }
+
     // Gives `node` two new empty children.
     void create_node(int node, int parent) {
         tree_[node].parent = parent;
         int left = tree_.avail();
         int right = tree_.avail();
-        tree_[node].left_child = left;
-        tree_[node].right_child = right;
-        tree_[left].parent = node;
-        tree_[right].parent = node;
+        join(node, left, right);
     }
 
     // A node with a third child: a new node takes its place, with the node as its left child
@@ -142,10 +147,7 @@ class TreeReader {
         int fresh = tree_.avail();
         int right = tree_.avail();
         tree_[fresh].parent = outer;
-        tree_[fresh].left_child = node;
-        tree_[fresh].right_child = right;
-        tree_[right].parent = fresh;
-        tree_[node].parent = fresh;
+        join(fresh, node, right);
         if (outer != no_node) {
             GuideTreeNode& o = tree_[outer];
             if (o.left_child == node)

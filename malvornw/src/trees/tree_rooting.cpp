@@ -38,13 +38,34 @@ float mean(float sum, int count) {
     return count > 0 ? sum / static_cast<float>(count) : 0.0f;
 }
 
-float calc_mean_marked(const GuideTree& tree, int p, float& maxdist, PathMarks& marks) {
-    marks.mark(tree, p);
-    maxdist = 0.0f;
-    float lsum = 0.0f; // outside p's subtree
-    float rsum = 0.0f; // inside
+// The leaves' distances on the two sides of a candidate root, summed in leaf order, and the
+// longest distance climbed; the balance is the difference of the two sides' means.
+struct SideSums {
+    float lsum = 0.0f;
+    float rsum = 0.0f;
     int nl = 0;
     int nr = 0;
+    float maxdist = 0.0f;
+
+    void add(bool left, float side_dist, float climbed) {
+        if (left) {
+            lsum += side_dist;
+            ++nl;
+        } else {
+            rsum += side_dist;
+            ++nr;
+        }
+        if (climbed > maxdist) maxdist = climbed;
+    }
+    float balance(float& longest) const {
+        longest = maxdist;
+        return mean(lsum, nl) - mean(rsum, nr);
+    }
+};
+
+float calc_mean_marked(const GuideTree& tree, int p, float& maxdist, PathMarks& marks) {
+    marks.mark(tree, p);
+    SideSums sums; // left: outside p's subtree
     for (int leaf : tree.lptr) {
         float dist = 0.0f;
         bool inside = true;
@@ -63,19 +84,12 @@ float calc_mean_marked(const GuideTree& tree, int p, float& maxdist, PathMarks& 
             }
             inside = q == p;
         }
-        if (!inside) {
-            // The outside leaf's distance is one value, formed before it joins the total.
-            const float outside =
-                dist + (k >= 1 ? marks.running[static_cast<std::size_t>(k - 1)] : 0.0f);
-            lsum += outside;
-            ++nl;
-        } else {
-            rsum += dist;
-            ++nr;
-        }
-        if (dist > maxdist) maxdist = dist;
+        // The outside leaf's distance is one value, formed before it joins the total.
+        const float outside =
+            inside ? dist : dist + (k >= 1 ? marks.running[static_cast<std::size_t>(k - 1)] : 0.0f);
+        sums.add(!inside, outside, dist);
     }
-    return mean(lsum, nl) - mean(rsum, nr);
+    return sums.balance(maxdist);
 }
 
 // calc_mean with the paths laid out: the same sums in the same order, without climbing.
@@ -91,27 +105,16 @@ float calc_mean_laid_out(const GuideTree& tree, int p, float& maxdist, const Lea
         running.push_back(sum);
     }
     const int depth_p = paths.depth[static_cast<std::size_t>(p)];
-    maxdist = 0.0f;
-    float lsum = 0.0f;
-    float rsum = 0.0f;
-    int nl = 0;
-    int nr = 0;
+    SideSums sums;
     for (int leaf : tree.lptr) {
         const int slot = paths.leaf_slot[static_cast<std::size_t>(leaf)];
         const int m = meet[static_cast<std::size_t>(slot)];
         const float dist = paths.climbed(leaf, m);
-        if (m != p) {
-            const int k = depth_p - paths.depth[static_cast<std::size_t>(m)];
-            const float outside = dist + running[static_cast<std::size_t>(k)];
-            lsum += outside;
-            ++nl;
-        } else {
-            rsum += dist;
-            ++nr;
-        }
-        if (dist > maxdist) maxdist = dist;
+        const bool outside = m != p;
+        const int k = outside ? depth_p - paths.depth[static_cast<std::size_t>(m)] : 0;
+        sums.add(outside, outside ? dist + running[static_cast<std::size_t>(k)] : dist, dist);
     }
-    return mean(lsum, nl) - mean(rsum, nr);
+    return sums.balance(maxdist);
 }
 
 } // namespace
@@ -126,11 +129,7 @@ float calc_mean(const GuideTree& tree, int p, float& maxdist) {
 }
 
 float calc_root_mean(const GuideTree& tree, int p, float& maxdist) {
-    maxdist = 0.0f;
-    float lsum = 0.0f;
-    float rsum = 0.0f;
-    int nl = 0;
-    int nr = 0;
+    SideSums sums;
     for (int leaf : tree.lptr) {
         float dist = 0.0f;
         int q = leaf;
@@ -140,16 +139,9 @@ float calc_root_mean(const GuideTree& tree, int p, float& maxdist) {
         }
         const bool left = q == tree[p].left_child;
         dist += tree[q].dist;
-        if (left) {
-            lsum += dist;
-            ++nl;
-        } else {
-            rsum += dist;
-            ++nr;
-        }
-        if (dist > maxdist) maxdist = dist;
+        sums.add(left, dist, dist);
     }
-    return mean(lsum, nl) - mean(rsum, nr);
+    return sums.balance(maxdist);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -138,6 +138,20 @@ TreeLabels labels_for(const SequenceStore& store, int label_mode,
     return labels;
 }
 
+// True, with the reason reported, when no alignment is loaded or it has `fewest` sequences or
+// fewer.
+bool alignment_too_small(const SequenceStore& store, Reporter& reporter, int fewest) {
+    if (store.empty) {
+        reporter.error("You must load an alignment first");
+        return true;
+    }
+    if (store.nseqs <= fewest) {
+        reporter.error("Alignment has only %d sequences", store.nseqs);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -145,27 +159,12 @@ TreeLabels labels_for(const SequenceStore& store, int label_mode,
 // ---------------------------------------------------------------------------------------------
 
 bool tree_run_refused(const SequenceStore& store, Reporter& reporter) {
-    if (store.empty) {
-        reporter.error("You must load an alignment first");
-        return true;
-    }
-    if (store.nseqs <= 1) {
-        reporter.error("Alignment has only %d sequences", store.nseqs);
-        return true;
-    }
-    return false;
+    return alignment_too_small(store, reporter, 1);
 }
 
 bool bootstrap_run_refused(const SequenceStore& store, const Settings& settings,
                            Reporter& reporter) {
-    if (store.empty) {
-        reporter.error("You must load an alignment first");
-        return true;
-    }
-    if (store.nseqs <= 3) {
-        reporter.error("Alignment has only %d sequences", store.nseqs);
-        return true;
-    }
+    if (alignment_too_small(store, reporter, 3)) return true;
     if (!settings.output_tree_malvorn && !settings.output_tree_phylip) {
         reporter.error("You must select either malvorn or phylip tree output format");
         return true;
