@@ -171,15 +171,15 @@ std::optional<SeqEntry> get_rsf(LineReader& fin, std::string& line, const Charta
 
 // The line of sequence `seqno` in the block that starts with `first`; the end of the file
 // leaves an empty one.
-const std::string* block_line(LineReader& fin, std::string& joined, const std::string* first,
+const std::string& block_line(LineReader& fin, std::string& joined, const std::string& first,
                               int seqno) {
     static const std::string no_line;
-    const std::string* wanted = first;
+    const std::string* wanted = &first;
     for (int i = 1; i < seqno; ++i) {
         wanted = fin.next_whole_view(joined);
-        if (wanted == nullptr) return &no_line;
+        if (wanted == nullptr) return no_line;
     }
-    return wanted;
+    return *wanted;
 }
 
 // Passes over the rest of a block up to the blank line that ends it. False when the file ends
@@ -247,7 +247,7 @@ std::optional<SeqEntry> get_malvorn_seq(LineReader& fin, const Chartab& table, i
     while (const std::string* first = fin.next_whole_view(joined)) {
         if (malvorn_blankline(*first)) continue;
         if (!e) e.emplace();
-        std::string_view l(*block_line(fin, joined, first, seqno));
+        std::string_view l(block_line(fin, joined, *first, seqno));
         std::size_t p = 0;
         while (p < l.size() && is_space(l[p])) ++p;
         std::size_t q = p;
@@ -276,7 +276,7 @@ std::optional<SeqEntry> get_msf_seq(LineReader& fin, const Chartab& table, int s
     SeqEntry e;
     while (const std::string* first = fin.next_whole_view(joined)) {
         if (blankline(*first)) continue;
-        std::string_view l(*block_line(fin, joined, first, seqno));
+        std::string_view l(block_line(fin, joined, *first, seqno));
         std::size_t k = 0;
         while (k < l.size() && l[k] == ' ') ++k;
         std::size_t j = k;

@@ -38,8 +38,9 @@ float mean(float sum, int count) {
     return count > 0 ? sum / static_cast<float>(count) : 0.0f;
 }
 
-// The leaves' distances on the two sides of a candidate root, summed in leaf order, and the
-// longest distance climbed; the balance is the difference of the two sides' means.
+// The leaves' distances on the two sides of a candidate root (left and right of a root, outside
+// and inside the subtree below a node), summed in leaf order, and the longest distance climbed;
+// the balance is the difference of the two sides' means.
 struct SideSums {
     float lsum = 0.0f;
     float rsum = 0.0f;
@@ -84,10 +85,10 @@ float calc_mean_marked(const GuideTree& tree, int p, float& maxdist, PathMarks& 
             }
             inside = q == p;
         }
-        // The outside leaf's distance is one value, formed before it joins the total.
-        const float outside =
+        // An outside leaf's distance is one value, formed before it joins the total.
+        const float side_dist =
             inside ? dist : dist + (k >= 1 ? marks.running[static_cast<std::size_t>(k - 1)] : 0.0f);
-        sums.add(!inside, outside, dist);
+        sums.add(!inside, side_dist, dist);
     }
     return sums.balance(maxdist);
 }
@@ -110,9 +111,12 @@ float calc_mean_laid_out(const GuideTree& tree, int p, float& maxdist, const Lea
         const int slot = paths.leaf_slot[static_cast<std::size_t>(leaf)];
         const int m = meet[static_cast<std::size_t>(slot)];
         const float dist = paths.climbed(leaf, m);
-        const bool outside = m != p;
-        const int k = outside ? depth_p - paths.depth[static_cast<std::size_t>(m)] : 0;
-        sums.add(outside, outside ? dist + running[static_cast<std::size_t>(k)] : dist, dist);
+        if (m != p) {
+            const int k = depth_p - paths.depth[static_cast<std::size_t>(m)];
+            sums.add(true, dist + running[static_cast<std::size_t>(k)], dist);
+        } else {
+            sums.add(false, dist, dist);
+        }
     }
     return sums.balance(maxdist);
 }
