@@ -4,6 +4,7 @@
 // the forward and reverse halves, the single-column case, pdiff.
 #include "multiple/profile_dp.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace malvorn {
@@ -96,6 +97,49 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
     RR.assign(n, 0);
     SS.assign(n, 0);
     gS.assign(n, 0);
+    row_scores_.assign(n, 0);
+
+    charge1_.assign(sz(prf_length1_) + 2, -1);
+    charge1_[0] = 0;
+    charge1_[sz(prf_length1_)] = 0;
+    charge2_.assign(n, -1);
+    charge2_[0] = 0;
+    charge2_[sz(prf_length2_)] = 0;
+
+    // The non-zero cells of profile 2's columns, and the way the scores are summed.
+    nonzero_.assign(n, 0);
+    int most = 0;
+    int crowded = 0; // columns with more non-zero cells than the sparse form keeps
+    for (int j = 1; j <= prf_length2_; ++j) {
+        int count = 0;
+        for (int v : p2_.cells[sz(j)]) count += v != 0;
+        nonzero_[sz(j)] = count;
+        most = std::max(most, count);
+        crowded += count > sparse_cells;
+    }
+    if (most <= 1) {
+        kind_ = ScoreKind::single_cell;
+        stride_ = 1;
+    } else if (crowded * 8 <= prf_length2_) {
+        kind_ = ScoreKind::sparse;
+        stride_ = sparse_cells;
+    } else {
+        kind_ = ScoreKind::dense;
+        return;
+    }
+    slot_cell_.assign(n * sz(stride_), 0);
+    slot_value_.assign(n * sz(stride_), 0);
+    for (int j = 1; j <= prf_length2_; ++j) {
+        if (nonzero_[sz(j)] > stride_) continue;
+        std::size_t slot = sz(j) * sz(stride_);
+        const auto& cells = p2_.cells[sz(j)];
+        for (int r = 0; r < profile_score_cells; ++r) {
+            if (cells[sz(r)] == 0) continue;
+            slot_cell_[slot] = r;
+            slot_value_[slot] = cells[sz(r)];
+            ++slot;
+        }
+    }
 }
 
 int ProfileDp::open_penalty1(int i, int j) const {
@@ -111,8 +155,9 @@ int ProfileDp::ext_penalty1(int i, int j) const {
 int ProfileDp::gap_penalty1(int i, int j, int k) const {
     if (k <= 0 || i == 0 || i == prf_length1_) return 0;
     const int g = p2_.open[sz(j)] + p1_.open[sz(i)];
-    int h = 0;
-    for (int ix = 0; ix < k && ix + j < prf_length2_; ++ix) h = p2_.ext[sz(ix + j)];
+    // The extension of the last column of j..j + k - 1 below prf_length2, none when j is not.
+    const int last = std::min(j + k - 1, prf_length2_ - 1);
+    const int h = last >= j ? p2_.ext[sz(last)] : 0;
     return g + h * k;
 }
 
@@ -129,15 +174,65 @@ int ProfileDp::ext_penalty2(int i, int j) const {
 int ProfileDp::gap_penalty2(int i, int j, int k) const {
     if (k <= 0 || j == 0 || j == prf_length2_) return 0;
     const int g = p1_.open[sz(i)] + p2_.open[sz(j)];
-    int h = 0;
-    for (int ix = 0; ix < k && ix + i < prf_length1_; ++ix) h = p1_.ext[sz(ix + i)];
+    const int last = std::min(i + k - 1, prf_length1_ - 1);
+    const int h = last >= i ? p1_.ext[sz(last)] : 0;
     return g + h * k;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column scores of one row
+// ---------------------------------------------------------------------------------------------
+
+// The sums are taken in unsigned arithmetic: a sum of integers modulo 2^32 is the same in any
+// order, so leaving out the zero products and reordering the rest gives prfscore's value.
+void ProfileDp::row_scores(int i, int B, int N) {
+    const int* __restrict a = p1_.cells[sz(i)].data();
+    int* __restrict out = row_scores_.data();
+    if (kind_ == ScoreKind::single_cell) {
+        const int* __restrict cell = slot_cell_.data() + B;
+        const int* __restrict value = slot_value_.data() + B;
+        for (int j = 1; j <= N; ++j) {
+            const unsigned p = static_cast<unsigned>(a[cell[j]]) * static_cast<unsigned>(value[j]);
+            out[j] = static_cast<int>(p) / 10;
+        }
+        return;
+    }
+    auto dense = [a](const std::array<int, profile_score_cells>& b) {
+        unsigned sum = 0;
+        for (int r = 0; r < profile_score_cells; ++r)
+            sum += static_cast<unsigned>(a[r]) * static_cast<unsigned>(b[sz(r)]);
+        return static_cast<int>(sum) / 10;
+    };
+    if (kind_ == ScoreKind::dense) {
+        for (int j = 1; j <= N; ++j) out[j] = dense(p2_.cells[sz(B + j)]);
+        return;
+    }
+    const int* __restrict nonzero = nonzero_.data() + B;
+    const int* __restrict cell = slot_cell_.data() + sz(B) * sparse_cells;
+    const int* __restrict value = slot_value_.data() + sz(B) * sparse_cells;
+    for (int j = 1; j <= N; ++j) {
+        if (nonzero[j] > sparse_cells) {
+            out[j] = dense(p2_.cells[sz(B + j)]);
+            continue;
+        }
+        const int* c = cell + sz(j) * sparse_cells;
+        const int* v = value + sz(j) * sparse_cells;
+        unsigned sum = static_cast<unsigned>(a[c[0]]) * static_cast<unsigned>(v[0]);
+        sum += static_cast<unsigned>(a[c[1]]) * static_cast<unsigned>(v[1]);
+        sum += static_cast<unsigned>(a[c[2]]) * static_cast<unsigned>(v[2]);
+        sum += static_cast<unsigned>(a[c[3]]) * static_cast<unsigned>(v[3]);
+        out[j] = static_cast<int>(sum) / 10;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // The two halves: best scores from the top-left corner down to row mid (HH, DD) and from the
 // bottom-right corner up to row mid (RR, SS, gS)
 // ---------------------------------------------------------------------------------------------
+
+// The cost functions are unfolded here: in a cell (i, j) both openings are O1[i] + O2[j], the
+// extension along profile 2 is E2[j] and along profile 1 E1[i], each charged unless i (for the
+// gap in profile 2's direction) or j (profile 1's) is an end record, as the masks say.
 
 void ProfileDp::forward_half(int A, int B, int mid, int N, int go1) {
     HH[0] = 0;
@@ -149,34 +244,46 @@ void ProfileDp::forward_half(int A, int B, int mid, int N, int go1) {
         DD[sz(j)] = t - open_penalty2(A + 1, B + j);
     }
 
+    int* __restrict hh = HH.data();
+    int* __restrict dd = DD.data();
+    const int* __restrict sc = row_scores_.data();
+    const int* __restrict o2 = p2_.open.data() + B;
+    const int* __restrict e2 = p2_.ext.data() + B;
+    const int* __restrict m2 = charge2_.data() + B;
     t = go1 ? -open_penalty2(A + 1, B) : 0;
     tl = -ext_penalty2(A + 1, B);
     for (int i = 1; i <= mid; ++i) {
-        int sd = HH[0];
+        const int row = A + i;
+        const int o1 = p1_.open[sz(row)];
+        const int e1 = p1_.ext[sz(row)];
+        const int m1 = charge1_[sz(row)];
+        row_scores(row, B, N);
+        int sd = hh[0];
         t = t + tl;
         int h = t;
-        HH[0] = h;
-        int f = t - open_penalty1(A + i, B + 1);
+        hh[0] = h;
+        int f = t - open_penalty1(row, B + 1);
         for (int j = 1; j <= N; ++j) {
-            int g = open_penalty1(A + i, B + j);
-            int x = ext_penalty1(A + i, B + j);
+            const int open = o2[j] + o1;
+            int g = open & m1;
+            int x = e2[j] & m1;
             h = h - g - x;
             f = f - x;
             if (h > f) f = h;
 
-            g = open_penalty2(A + i, B + j);
-            x = ext_penalty2(A + i, B + j);
-            h = HH[sz(j)] - g - x;
-            int e = DD[sz(j)] - x;
+            g = open & m2[j];
+            x = e1 & m2[j];
+            h = hh[j] - g - x;
+            int e = dd[j] - x;
             if (h > e) e = h;
 
-            h = sd + prfscore(A + i, B + j);
+            h = sd + sc[j];
             if (f > h) h = f;
             if (e > h) h = e;
 
-            sd = HH[sz(j)];
-            HH[sz(j)] = h;
-            DD[sz(j)] = e;
+            sd = hh[j];
+            hh[j] = h;
+            dd[j] = e;
         }
     }
 }
@@ -192,42 +299,79 @@ void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2) {
         gS[sz(j)] = open_penalty2(A + M, B + j);
     }
 
+    int* __restrict rr = RR.data();
+    int* __restrict ss = SS.data();
+    int* __restrict gs = gS.data();
+    const int* __restrict sc = row_scores_.data();
+    const int* __restrict o2 = p2_.open.data() + B;
+    const int* __restrict e2 = p2_.ext.data() + B;
+    const int* __restrict m2 = charge2_.data() + B;
     tl = 0;
     for (int i = M - 1; i >= mid; --i) {
-        int sd = RR[sz(N)];
-        int g = go2 ? -open_penalty2(A + i + 1, B + N) : 0;
-        tl = tl - ext_penalty2(A + i + 1, B + N);
+        // Row A + i takes the gaps along profile 2, row A + i + 1 those along profile 1 and
+        // the column scores; the row below that gives the openings the previous row charged.
+        const int up = A + i;
+        const int down = A + i + 1;
+        const int o1 = p1_.open[sz(up)];
+        const int m1 = charge1_[sz(up)];
+        const int o1_down = p1_.open[sz(down)];
+        const int e1_down = p1_.ext[sz(down)];
+        row_scores(down, B, N);
+        int sd = rr[N];
+        int g = go2 ? -open_penalty2(down, B + N) : 0;
+        tl = tl - ext_penalty2(down, B + N);
         int h = g + tl;
-        RR[sz(N)] = h;
-        int t = open_penalty1(A + i, B + N);
-        int f = RR[sz(N)] - t;
+        rr[N] = h;
+        int t = open_penalty1(up, B + N);
+        int f = rr[N] - t;
+        if (i == M - 1) {
+            for (int j = N - 1; j >= 0; --j) {
+                g = (o2[j + 1] + o1) & m1;
+                int x = e2[j + 1] & m1;
+                h = h - g - x;
+                f = f - x - g + t;
+                if (h > f) f = h;
+                t = g;
+
+                g = (o1_down + o2[j]) & m2[j];
+                x = e1_down & m2[j];
+                h = rr[j] - g - x;
+                int e = ss[j] - x;
+                if (h > e) e = h;
+
+                h = sd + sc[j + 1];
+                if (f > h) h = f;
+                if (e > h) h = e;
+
+                sd = rr[j];
+                rr[j] = h;
+                ss[j] = e;
+            }
+            continue;
+        }
+        const int o1_below = p1_.open[sz(down + 1)];
         for (int j = N - 1; j >= 0; --j) {
-            g = open_penalty1(A + i, B + j + 1);
-            int x = ext_penalty1(A + i, B + j + 1);
+            g = (o2[j + 1] + o1) & m1;
+            int x = e2[j + 1] & m1;
             h = h - g - x;
             f = f - x - g + t;
             if (h > f) f = h;
             t = g;
 
-            g = open_penalty2(A + i + 1, B + j);
-            x = ext_penalty2(A + i + 1, B + j);
-            h = RR[sz(j)] - g - x;
-            int e;
-            if (i == M - 1) {
-                e = SS[sz(j)] - x;
-            } else {
-                e = SS[sz(j)] - x - g + open_penalty2(A + i + 2, B + j);
-                gS[sz(j)] = g;
-            }
+            g = (o1_down + o2[j]) & m2[j];
+            x = e1_down & m2[j];
+            h = rr[j] - g - x;
+            int e = ss[j] - x - g + ((o1_below + o2[j]) & m2[j]);
+            gs[j] = g;
             if (h > e) e = h;
 
-            h = sd + prfscore(A + i + 1, B + j + 1);
+            h = sd + sc[j + 1];
             if (f > h) h = f;
             if (e > h) h = e;
 
-            sd = RR[sz(j)];
-            RR[sz(j)] = h;
-            SS[sz(j)] = e;
+            sd = rr[j];
+            rr[j] = h;
+            ss[j] = e;
         }
     }
     SS[sz(N)] = RR[sz(N)];

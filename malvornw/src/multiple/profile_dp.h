@@ -106,6 +106,17 @@ class ProfileDp {
     ProfilePath path;
 
   private:
+    // How the column scores of a row are summed: profile 2 of most steps holds one to three
+    // non-zero cells per column (one for a single sequence), so those are kept per column and
+    // only they are multiplied; a profile whose columns mostly hold more is summed over every
+    // cell.
+    enum class ScoreKind { single_cell, sparse, dense };
+    // Non-zero cells kept per column of profile 2 in the sparse form; a column with more is
+    // summed over every cell.
+    static constexpr int sparse_cells = 4;
+
+    // row_scores_[j] = prfscore(i, B + j) for j = 1..N.
+    void row_scores(int i, int B, int N);
     void forward_half(int A, int B, int mid, int N, int go1);
     void reverse_half(int A, int B, int M, int mid, int N, int go2);
     int align_one_column(int A, int B, int N, int go1, int go2);
@@ -116,6 +127,15 @@ class ProfileDp {
     int debug_;
     Reporter* reporter_;
     std::vector<int> HH, DD, RR, SS, gS; // rows 0..prf_length2
+    // Per record: -1 where a gap may be charged, 0 at the first and last record (end gaps
+    // free), so that a cost is `cost & mask` without a branch.
+    std::vector<int> charge1_, charge2_;
+    // Profile 2's non-zero cells: for record j, slots j x stride_ .. j x stride_ + stride_ - 1
+    // hold cell indices and values (unused slots cell 0, value 0); nonzero_[j] counts them.
+    ScoreKind kind_ = ScoreKind::dense;
+    int stride_ = 1;
+    std::vector<int> nonzero_, slot_cell_, slot_value_;
+    std::vector<int> row_scores_; // 0..prf_length2
 };
 
 } // namespace malvorn
