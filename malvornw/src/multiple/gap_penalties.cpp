@@ -5,6 +5,7 @@
 #include "multiple/gap_penalties.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,34 @@ int& at(std::vector<int>& v, int i) {
 }
 int at(const std::vector<int>& v, int i) {
     return v[static_cast<std::size_t>(i)];
+}
+
+// A value per code a row may hold (residue codes, gap codes, the end-of-row value), indexed by
+// the code as an unsigned byte.
+using CodeTable = std::array<int, 256>;
+
+// 180 - pas_op of the residue letter for the residue codes whose letter is one of pr; 0 for
+// every other code, gaps included.
+const CodeTable& propensity_weights() {
+    static const CodeTable table = [] {
+        CodeTable t{};
+        for (int code = 0; code <= max_aa; ++code) {
+            const auto p = pr.find(amino_acid_codes[static_cast<std::size_t>(code)]);
+            if (p != std::string_view::npos) t[static_cast<std::size_t>(code)] = 180 - pas_op[p];
+        }
+        return t;
+    }();
+    return table;
+}
+
+// 1 for the residue codes whose letter is in hyd_residues, 0 for every other code.
+CodeTable hydrophilic_codes(std::string_view hyd_residues) {
+    CodeTable t{};
+    for (int code = 0; code <= max_aa; ++code)
+        t[static_cast<std::size_t>(code)] =
+            hyd_residues.find(amino_acid_codes[static_cast<std::size_t>(code)]) !=
+            std::string_view::npos;
+    return t;
 }
 
 // Gap counts per column; terminal gaps are left out unless use_endgaps.
@@ -145,29 +174,31 @@ void calc_p_penalties(const GroupRows& rows, int prf_length, int first, int last
                       std::vector<int>& weight) {
     const int numseq = last - first;
     weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
-    for (int i = 0; i < prf_length; ++i) {
-        int w = 0;
-        for (int k = first; k < last; ++k) {
-            char letter = residue_letter(row_code(rows, k, i));
-            if (letter == '\0') continue;
-            auto p = pr.find(letter);
-            if (p != std::string_view::npos) w += 180 - pas_op[p];
-        }
-        at(weight, i) = numseq > 0 ? w / numseq : 0;
+    const CodeTable& by_code = propensity_weights();
+    // Row by row into the column sums: each row is read in order, and integer sums do not
+    // depend on the order of the rows.
+    for (int k = first; k < last; ++k) {
+        const auto& row = rows[static_cast<std::size_t>(k)];
+        const int n = std::min(prf_length, static_cast<int>(row.size()));
+        for (int i = 0; i < n; ++i)
+            at(weight, i) += by_code[static_cast<unsigned char>(row[static_cast<std::size_t>(i)])];
     }
+    for (int i = 0; i < prf_length; ++i) at(weight, i) = numseq > 0 ? at(weight, i) / numseq : 0;
 }
 
 void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last,
                       std::string_view hyd_residues, int debug, Reporter& reporter,
                       std::vector<int>& weight) {
     weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
+    const CodeTable is_hydrophilic = hydrophilic_codes(hyd_residues);
     std::vector<char> hyd(static_cast<std::size_t>(prf_length), 0);
     for (int k = first; k < last; ++k) {
-        for (int i = 0; i < prf_length; ++i) {
-            char letter = residue_letter(row_code(rows, k, i));
-            hyd[static_cast<std::size_t>(i)] =
-                letter != '\0' && hyd_residues.find(letter) != std::string_view::npos;
-        }
+        const auto& row = rows[static_cast<std::size_t>(k)];
+        const int n = std::min(prf_length, static_cast<int>(row.size()));
+        for (int i = 0; i < n; ++i)
+            hyd[static_cast<std::size_t>(i)] = static_cast<char>(
+                is_hydrophilic[static_cast<unsigned char>(row[static_cast<std::size_t>(i)])]);
+        for (int i = n; i < prf_length; ++i) hyd[static_cast<std::size_t>(i)] = 0;
         int i = 0;
         while (i < prf_length) {
             if (!hyd[static_cast<std::size_t>(i)]) {

@@ -3,6 +3,7 @@
 // Contents: make_profile, calc_prf1, calc_prf2.
 #include "multiple/profiles.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace malvorn {
@@ -19,14 +20,24 @@ std::int64_t total_weight(const std::vector<int>& weights, int first, int last) 
     return sum;
 }
 
-// Weight of the rows holding each code in column c (indexed by code).
-std::array<std::int64_t, NUMRES>
-column_weights(const GroupRows& rows, const std::vector<int>& weights, int first, int last, int c) {
-    std::array<std::int64_t, NUMRES> w{};
+// Weight of the rows holding each code, per column 0..prf_length - 1 (indexed by code; codes
+// other than residue and gap codes are not counted). Row by row, so each row is read in order;
+// integer sums do not depend on the order of the rows.
+std::vector<std::array<std::int64_t, NUMRES>> column_weights(const GroupRows& rows,
+                                                             const std::vector<int>& weights,
+                                                             int first, int last, int prf_length) {
+    std::vector<std::array<std::int64_t, NUMRES>> w(static_cast<std::size_t>(prf_length));
     for (int i = first; i < last; ++i) {
-        int code = row_code(rows, i, c);
-        if (is_residue_code(code) || is_gap_code(code))
-            w[static_cast<std::size_t>(code)] += weights[static_cast<std::size_t>(i)];
+        const auto& row = rows[static_cast<std::size_t>(i)];
+        const std::int64_t weight = weights[static_cast<std::size_t>(i)];
+        const int n = std::min(prf_length, static_cast<int>(row.size()));
+        for (int c = 0; c < n; ++c) {
+            const int code = row[static_cast<std::size_t>(c)];
+            if (is_residue_code(code) || is_gap_code(code))
+                w[static_cast<std::size_t>(c)][static_cast<std::size_t>(code)] += weight;
+        }
+        // Past the row's end it reads as gap_pos1.
+        for (int c = n; c < prf_length; ++c) w[static_cast<std::size_t>(c)][gap_pos1] += weight;
     }
     return w;
 }
@@ -54,6 +65,7 @@ void calc_prf1(Profile& profile, const GroupRows& rows, const std::vector<int>& 
         return matrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
     };
 
+    const auto weight_of = column_weights(rows, weights, first, last, prf_length);
     for (int pos = 0; pos < prf_length; ++pos) {
         ProfileColumn& rec = profile[static_cast<std::size_t>(pos + 1)];
         const int count = gaps[static_cast<std::size_t>(pos)];
@@ -69,12 +81,19 @@ void calc_prf1(Profile& profile, const GroupRows& rows, const std::vector<int>& 
             rec[gap_pos1] = rec[gap_pos2] = 0;
             continue;
         }
-        const auto w = column_weights(rows, weights, first, last, pos);
+        const auto& w = weight_of[static_cast<std::size_t>(pos)];
         const float scale = static_cast<float>(numseq - count) / static_cast<float>(numseq);
+        // Only the codes the column holds add to a cell (64-bit sums, exact in any order).
+        int present[NUMRES];
+        int npresent = 0;
+        for (int d = 0; d <= max_aa; ++d)
+            if (w[static_cast<std::size_t>(d)] != 0) present[npresent++] = d;
+        for (int g : gap_codes)
+            if (w[static_cast<std::size_t>(g)] != 0) present[npresent++] = g;
         auto cell = [&](int r) {
             std::int64_t f = 0;
-            for (int d = 0; d <= max_aa; ++d) f += w[static_cast<std::size_t>(d)] * m(d, r);
-            for (int g : gap_codes) f += w[static_cast<std::size_t>(g)] * m(g, r);
+            for (int k = 0; k < npresent; ++k)
+                f += w[static_cast<std::size_t>(present[k])] * m(present[k], r);
             return static_cast<int>((static_cast<float>(f) / static_cast<float>(sum)) * scale);
         };
         for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = cell(r);
@@ -89,6 +108,7 @@ void calc_prf1(Profile& profile, const GroupRows& rows, const std::vector<int>& 
 void calc_prf2(Profile& profile, const GroupRows& rows, const std::vector<int>& weights,
                int prf_length, int first, int last) {
     const std::int64_t sum = total_weight(weights, first, last);
+    const auto weight_of = column_weights(rows, weights, first, last, prf_length);
     for (int pos = 0; pos < prf_length; ++pos) {
         ProfileColumn& rec = profile[static_cast<std::size_t>(pos + 1)];
         if (sum == 0) {
@@ -96,7 +116,7 @@ void calc_prf2(Profile& profile, const GroupRows& rows, const std::vector<int>& 
             rec[gap_pos1] = rec[gap_pos2] = 0;
             continue;
         }
-        const auto w = column_weights(rows, weights, first, last, pos);
+        const auto& w = weight_of[static_cast<std::size_t>(pos)];
         auto cell = [&](int r) {
             return static_cast<int>(10 * static_cast<float>(w[static_cast<std::size_t>(r)]) /
                                     static_cast<float>(sum));
