@@ -14,6 +14,7 @@
 #include "state/file_handle.h"
 #include "state/residue_codes.h"
 #include "state/text_utils.h"
+#include "state/worker_count.h"
 
 namespace malvorn {
 
@@ -95,7 +96,8 @@ bool align(Program& program, std::string& phylip_name) {
         return false;
 
     ProfileContext context{program.store,         program.masks,   program.settings,
-                           program.user_matrices, program.console, program.progress};
+                           program.user_matrices, program.console, program.progress,
+                           worker_count()};
     if (malign(context, phylip_name) <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
         return false;
@@ -133,7 +135,8 @@ bool get_tree(Program& program, std::string& phylip_name) {
     const bool parameters_written = !s.save_parameters || create_parameter_output(program);
 
     ProfileContext context{program.store,         program.masks,   program.settings,
-                           program.user_matrices, program.console, program.progress};
+                           program.user_matrices, program.console, program.progress,
+                           worker_count()};
     if (malign(context, phylip_name) <= 0) return false;
     if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
         return false;

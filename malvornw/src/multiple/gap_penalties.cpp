@@ -320,8 +320,15 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
                                           rows[static_cast<std::size_t>(first + 1)], prf_length));
 
     const GapSwitches sw = gap_switches(settings, struct_penalties, numseq, pcid);
-    if (sw.variable_zones && settings.debug > 0)
-        std::fprintf(stderr, "Using variable zones to set gap penalties (pcid = %d)\n", pcid);
+    if (sw.variable_zones && settings.debug > 0) {
+        char line[96];
+        std::snprintf(line, sizeof line, "Using variable zones to set gap penalties (pcid = %d)\n",
+                      pcid);
+        if (settings.stderr_text != nullptr)
+            settings.stderr_text->append(line);
+        else
+            std::fputs(line, stderr);
+    }
 
     count_column_gaps(rows, first, last, prf_length, settings.use_endgaps, gaps);
 

@@ -71,6 +71,9 @@ struct GapSettings {
     bool use_endgaps = false;
     std::string hyd_residues = "GPSNDQEKR";
     CostLimits limits; // only open and ext are read here
+    // Where the standard error line of calc_gap_coeff goes: appended here when set (so that an
+    // alignment computed alongside others can write it in its turn), else to stderr.
+    std::string* stderr_text = nullptr;
 };
 
 // The gap settings of `settings`, with no limits.
@@ -166,9 +169,9 @@ inline constexpr double min_logdiff = 0.9;
 // character per column, from 0; a shorter mask leaves the rest unchanged), never below 1 and
 // never above settings.limits; records 0 and prf_length get 0. gapcoef and lencoef must lie
 // within the limits. Writes "Using variable zones to set gap penalties (pcid =
-// %d)\n" to standard error when debug > 0 and variable zones are used; prints the counts,
-// marks (debug > 1) and penalties (debug > 0) through the reporter. Returns the switches used.
-// Cost O(prf_length x numseq).
+// %d)\n" to standard error (or settings.stderr_text) when debug > 0 and variable zones are used;
+// prints the counts, marks (debug > 1) and penalties (debug > 0) through the reporter. Returns the
+// switches used. Cost O(prf_length x numseq).
 GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profile& profile,
                            bool struct_penalties, std::string_view gap_penalty_mask, int first,
                            int last, int prf_length, int gapcoef, int lencoef,

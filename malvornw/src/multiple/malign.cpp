@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "multiple/alignment_score.h"
+#include "multiple/concurrent_groups.h"
 #include "trees/alignment_sets.h"
 #include "trees/seq_weights.h"
 #include "trees/similarities.h"
@@ -65,6 +66,13 @@ GroupStep align_group(ProfileContext& context, std::vector<int>& row, const std:
     }
     step.score = step.members > 0 ? align_groups(context, row, aligned, distance_tree) : 0;
     return step;
+}
+
+void report_group(Reporter& reporter, int i, const GroupStep& step) {
+    if (step.members > 0 && step.score > 0)
+        reporter.info("Group %d: Sequences:%4d      Score:%d", i, step.members, step.score);
+    else
+        reporter.info("Group %d:                     Delayed", i);
 }
 
 int next_sequence(const SequenceStore& store, const std::vector<int>& aligned,
@@ -230,15 +238,18 @@ int malign(ProfileContext& context, const std::string& tree_file) {
 
     std::vector<int> aligned(sz(nseqs) + 1, 0);
     int ix = 0;
-    for (int i = 1; i <= nsets; ++i) {
-        std::vector<int> row = set_row(sets[sz(i)], nseqs);
-        const GroupStep step = align_group(context, row, maxid, aligned, ix, distance_tree);
-        context.progress.advance();
-        if (step.score < 0) return -1;
-        if (step.members > 0 && step.score > 0)
-            reporter.info("Group %d: Sequences:%4d      Score:%d", i, step.members, step.score);
-        else
-            reporter.info("Group %d:                     Delayed", i);
+    if (concurrent_groups_allowed(context, context.workers)) {
+        if (align_sets_concurrently(context, sets, maxid, aligned, ix, distance_tree,
+                                    context.workers) < 0)
+            return -1;
+    } else {
+        for (int i = 1; i <= nsets; ++i) {
+            std::vector<int> row = set_row(sets[sz(i)], nseqs);
+            const GroupStep step = align_group(context, row, maxid, aligned, ix, distance_tree);
+            context.progress.advance();
+            if (step.score < 0) return -1;
+            report_group(reporter, i, step);
+        }
     }
     sets.clear();
     const std::vector<int> tree_weight(store.seq_weight.begin(), store.seq_weight.begin() + nseqs);

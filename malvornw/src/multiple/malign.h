@@ -30,6 +30,10 @@ struct GroupStep {
     int score = 0;
 };
 
+// Reports the outcome of set i through info: "Group %d: Sequences:%4d      Score:%d" when members
+// and score are both above 0, otherwise "Group %d:                     Delayed".
+void report_group(Reporter& reporter, int i, const GroupStep& step);
+
 // Aligns one grouping (row: 1, 2 or 0 per sequence 1..nseqs, changed by the profile
 // alignment): marks every member whose maxid is above divergence_cutoff aligned, placing the
 // newly aligned in output_index through `ix`, then aligns the qualifying members
@@ -106,11 +110,14 @@ void add_sequences(ProfileContext& context, const std::vector<int>& tree_weight,
 // Alignment", "There are %d groups", "Aligning...", "Group %d: Sequences:%4d      Score:%d" or
 // "Group %d:                     Delayed" per group, "Sequence:%d     Score:%d" per added
 // sequence and "Alignment Score %d". Counts on context.progress ("Progressive alignment") every
-// group and every delayed sequence added. Leaves the aligned sequences, output_index (joining order
-// with output_order 1, input order with 0), similarities in tmat and the weights in the store.
-// Returns nseqs; 0 when the tree cannot be read or the user declines after the divergence
-// warning; -1 when a group alignment gives a negative score. Cost O(nseqs) profile
-// alignments, O(nseqs^2) per added sequence for the choice.
+// group and every delayed sequence added. With context.workers above 1 the groups of disjoint
+// subtrees are aligned at the same time where that gives the same outcome
+// (concurrent_groups_allowed), with every report, count and the store as above. Leaves the
+// aligned sequences, output_index (joining order with output_order 1, input order with 0),
+// similarities in tmat and the weights in the store. Returns nseqs; 0 when the tree cannot be
+// read or the user declines after the divergence warning; -1 when a group alignment gives a
+// negative score. Cost O(nseqs) profile alignments, O(nseqs^2) per added sequence for the
+// choice.
 int malign(ProfileContext& context, const std::string& tree_file);
 
 // Percent identity of store sequences s1 and s2 (from 1) over the positions within both

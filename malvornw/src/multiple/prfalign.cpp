@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "multiple/profile_dp.h"
 
@@ -284,6 +285,8 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
     const int nseqs1 = g.nseqs1, nseqs2 = g.nseqs2;
     const int prf_length1 = g.prf_length1, prf_length2 = g.prf_length2;
     const BasePenalties& bp = params.base;
+    GapSettings gap = params.gap_settings;
+    gap.stderr_text = &result.stderr_text;
 
     // Profiles: each group's mask is the one read with its sequences.
     const bool mask1_on = masks.struct_penalties1 != struct_none && params.use_ss1;
@@ -294,11 +297,11 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
     Profile profile2 = make_profile(prf_length2);
     calc_gap_coeff(g.alignment, gaps, profile1, sw ? mask2_on : mask1_on,
                    sw ? masks.gap_penalty_mask2 : masks.gap_penalty_mask1, 0, nseqs1, prf_length1,
-                   bp.gapcoef, bp.lencoef, params.gap_settings, messages);
+                   bp.gapcoef, bp.lencoef, gap, messages);
     calc_prf1(profile1, g.alignment, gaps, params.matrix, g.aln_weight, prf_length1, 0, nseqs1);
     calc_gap_coeff(g.alignment, gaps, profile2, sw ? mask1_on : mask2_on,
                    sw ? masks.gap_penalty_mask1 : masks.gap_penalty_mask2, nseqs1, nseqs1 + nseqs2,
-                   prf_length2, bp.gapcoef, bp.lencoef, params.gap_settings, messages);
+                   prf_length2, bp.gapcoef, bp.lencoef, gap, messages);
     calc_prf2(profile2, g.alignment, g.aln_weight, prf_length2, nseqs1, nseqs1 + nseqs2);
     if (debug > 4) {
         dump_profile(messages, profile1, prf_length1);
@@ -373,6 +376,7 @@ int align_groups(ProfileContext& context, std::vector<int>& group, const std::ve
         profile_params(context.store, groups, context.settings, context.user_matrices,
                        distance_tree, context.user_matrices.series_warned, context.reporter);
     const ProfileAlignment result = prfalign(std::move(groups), context.masks, params);
+    if (!result.stderr_text.empty()) std::fputs(result.stderr_text.c_str(), stderr);
     context.reporter.write(result.messages);
     write_back_alignment(context.store, context.masks, result);
     return result.score;

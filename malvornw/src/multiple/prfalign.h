@@ -123,8 +123,9 @@ struct ProfileAlignment {
     ProfileGroups groups;                   // every row rebuilt to alignment_len codes
     std::vector<char> aln_path1, aln_path2; // per position: 2 the group's next column, 1 a gap
     int alignment_len = 0;
-    int score = 0;        // the alignment score / 100
-    std::string messages; // the debug output of the alignment, in order
+    int score = 0;           // the alignment score / 100
+    std::string messages;    // the debug output of the alignment, in order
+    std::string stderr_text; // what the alignment writes to standard error (calc_gap_coeff's line)
 };
 
 // Aligns group 1 of `groups` (neither empty) against group 2: builds both profiles with their
@@ -134,7 +135,7 @@ struct ProfileAlignment {
 // profiles in linear space (pdiff; end gaps free), and inserts the gap columns into every row
 // (add_ggaps). Reads nothing but its arguments; the debug output (calc_gap_coeff's, the
 // profiles when debug > 4, pdiff's and the rows) is returned in `messages`, the one line for
-// standard error (calc_gap_coeff) is written there. Cost O(prf_length1 x prf_length2) time,
+// standard error (calc_gap_coeff's) in `stderr_text`. Cost O(prf_length1 x prf_length2) time,
 // linear space.
 ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
                           const ProfileParams& params);
@@ -161,11 +162,13 @@ struct ProfileContext {
     UserMatrices& user_matrices; // the user tables; series_warned is set
     Reporter& reporter;          // report lines, messages, the divergence question
     Progress& progress = Progress::disabled(); // counts the alignment steps of a driver
+    unsigned workers = 1; // for the groups phase of malign; 1 aligns one step at a time
 };
 
 // Aligns the sequences with group[s] 1 against those with group[s] 2 (s = 1..nseqs; aligned[s]
 // 0 drops s from both; `group` is changed as collect_groups says): collect_groups,
-// profile_params, prfalign, its messages printed, write_back_alignment. Returns the score
+// profile_params, prfalign, its standard error text and messages written,
+// write_back_alignment. Returns the score
 // (prfalign's), or 0 with nothing changed when either group is empty.
 int align_groups(ProfileContext& context, std::vector<int>& group, const std::vector<int>& aligned,
                  bool distance_tree);

@@ -12,8 +12,8 @@
 #include <array>
 #include <vector>
 
-#include "state/residue_codes.h"
 #include "matrices/matrix_choice.h"
+#include "state/residue_codes.h"
 
 namespace malvorn {
 
