@@ -234,7 +234,7 @@ void ProfileDp::row_scores(int i, int B, int N) {
 // extension along profile 2 is E2[j] and along profile 1 E1[i], each charged unless i (for the
 // gap in profile 2's direction) or j (profile 1's) is an end record, as the masks say.
 
-void ProfileDp::forward_half(int A, int B, int mid, int N, int go1) {
+void ProfileDp::forward_half(int A, int B, int mid, int N, int go1, KeptRows& kept) {
     HH[0] = 0;
     int t = -open_penalty1(A, B + 1);
     int tl = -ext_penalty1(A, B + 1);
@@ -285,10 +285,15 @@ void ProfileDp::forward_half(int A, int B, int mid, int N, int go1) {
             hh[j] = h;
             dd[j] = e;
         }
+        for (KeptRow& k : kept.forward)
+            if (k.row == i) {
+                k.a.assign(hh, hh + N + 1);
+                k.b.assign(dd, dd + N + 1);
+            }
     }
 }
 
-void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2) {
+void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2, KeptRows& kept) {
     DD[0] = HH[0];
     RR[sz(N)] = 0;
     int tl = 0;
@@ -306,6 +311,14 @@ void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2) {
     const int* __restrict o2 = p2_.open.data() + B;
     const int* __restrict e2 = p2_.ext.data() + B;
     const int* __restrict m2 = charge2_.data() + B;
+    auto keep_reverse = [&](int i) {
+        for (KeptRow& k : kept.reverse)
+            if (k.row == i) {
+                k.a.assign(rr, rr + N + 1);
+                k.b.assign(ss, ss + N + 1);
+                k.c.assign(gs, gs + N + 1);
+            }
+    };
     tl = 0;
     for (int i = M - 1; i >= mid; --i) {
         // Row A + i takes the gaps along profile 2, row A + i + 1 those along profile 1 and
@@ -347,6 +360,7 @@ void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2) {
                 rr[j] = h;
                 ss[j] = e;
             }
+            keep_reverse(i);
             continue;
         }
         const int o1_below = p1_.open[sz(down + 1)];
@@ -373,6 +387,7 @@ void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2) {
             rr[j] = h;
             ss[j] = e;
         }
+        keep_reverse(i);
     }
     SS[sz(N)] = RR[sz(N)];
     gS[sz(N)] = go2 ? open_penalty2(A + mid + 1, B + N) : 0;
@@ -409,6 +424,11 @@ int ProfileDp::align_one_column(int A, int B, int N, int go1, int go2) {
 }
 
 int ProfileDp::pdiff(int A, int B, int M, int N, int go1, int go2) {
+    return pdiff_at(A, B, M, N, go1, go2, 0, nullptr, nullptr, 0);
+}
+
+int ProfileDp::pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_t depth,
+                        const KeptRow* forward, const KeptRow* reverse, int reverse_from) {
     const bool show = debug_ > 2 && reporter_ != nullptr;
     if (show)
         reporter_->print("A %d B %d M %d N %d midi %d go1 %d go2 %d\n", A, B, M, N, M / 2, go1,
@@ -425,8 +445,33 @@ int ProfileDp::pdiff(int A, int B, int M, int N, int go1, int go2) {
     if (M == 1) return align_one_column(A, B, N, go1, go2);
 
     const int mid = M / 2;
-    forward_half(A, B, mid, N, go1);
-    reverse_half(A, B, M, mid, N, go2);
+    if (kept_.size() <= depth) kept_.resize(depth + 1);
+    KeptRows& kept = kept_[depth];
+    // Rows of this segment's halves that a sub-alignment of two or more rows can take over:
+    // its own middle row, when it charges the same end opening as this segment.
+    kept.forward[0].row = forward == nullptr && go1 && mid >= 2 ? mid / 2 : -1;
+    kept.forward[1].row = forward == nullptr && go1 && mid - 1 >= 2 ? (mid - 1) / 2 : -1;
+    kept.reverse[0].row = reverse == nullptr && go2 && M - mid >= 2 ? mid + (M - mid) / 2 : -1;
+    kept.reverse[1].row =
+        reverse == nullptr && go2 && M - mid - 1 >= 2 ? mid + 1 + (M - mid - 1) / 2 : -1;
+
+    if (forward != nullptr) {
+        std::copy(forward->a.begin(), forward->a.begin() + N + 1, HH.begin());
+        std::copy(forward->b.begin() + 1, forward->b.begin() + N + 1, DD.begin() + 1);
+    } else {
+        forward_half(A, B, mid, N, go1, kept);
+    }
+    if (reverse != nullptr) {
+        DD[0] = HH[0];
+        const auto from = static_cast<std::ptrdiff_t>(reverse_from);
+        std::copy(reverse->a.begin() + from, reverse->a.begin() + from + N + 1, RR.begin());
+        std::copy(reverse->b.begin() + from, reverse->b.begin() + from + N, SS.begin());
+        std::copy(reverse->c.begin() + from, reverse->c.begin() + from + N, gS.begin());
+        SS[sz(N)] = RR[sz(N)];
+        gS[sz(N)] = go2 ? open_penalty2(A + mid + 1, B + N) : 0;
+    } else {
+        reverse_half(A, B, M, mid, N, go2, kept);
+    }
 
     // Split point: where the two halves meet with the best total, either through a cell of
     // row mid (type 1) or with a gap in profile 2 across rows mid and mid + 1 (type 2).
@@ -449,17 +494,27 @@ int ProfileDp::pdiff(int A, int B, int M, int N, int go1, int go2) {
         }
     }
 
+    const std::size_t t = type == 1 ? 0 : 1;
+    auto kept_forward = [&]() -> const KeptRow* {
+        const KeptRow& k = kept_[depth].forward[t];
+        return k.row >= 0 ? &k : nullptr;
+    };
+    auto kept_reverse = [&]() -> const KeptRow* {
+        const KeptRow& k = kept_[depth].reverse[t];
+        return k.row >= 0 ? &k : nullptr;
+    };
     if (type == 1) {
         if (show) reporter_->print("Type 1,1: midj %d\n", bj);
-        pdiff(A, B, mid, bj, 1, 1);
+        pdiff_at(A, B, mid, bj, 1, 1, depth + 1, kept_forward(), nullptr, 0);
         if (show) reporter_->print("Type 1,2: midj %d\n", bj);
-        pdiff(A + mid, B + bj, M - mid, N - bj, 1, 1);
+        pdiff_at(A + mid, B + bj, M - mid, N - bj, 1, 1, depth + 1, nullptr, kept_reverse(), bj);
     } else {
         if (show) reporter_->print("Type 2,1: midj %d\n", bj);
-        pdiff(A, B, mid - 1, bj, 1, 0);
+        pdiff_at(A, B, mid - 1, bj, 1, 0, depth + 1, kept_forward(), nullptr, 0);
         path.pdel(2);
         if (show) reporter_->print("Type 2,2: midj %d\n", bj);
-        pdiff(A + mid + 1, B + bj, M - mid - 1, N - bj, 0, 1);
+        pdiff_at(A + mid + 1, B + bj, M - mid - 1, N - bj, 0, 1, depth + 1, nullptr, kept_reverse(),
+                 bj);
     }
     return best;
 }

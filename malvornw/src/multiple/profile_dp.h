@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <vector>
 
 #include "state/reporter.h"
@@ -115,11 +116,35 @@ class ProfileDp {
     // summed over every cell.
     static constexpr int sparse_cells = 4;
 
+    // A row of one half kept for a sub-alignment whose own half it is: the forward half of
+    // the first sub-alignment (same corner, its rows a prefix of the parent's) is the parent's
+    // forward half cut at its columns, when the parent charges the start's opening as the
+    // sub-alignment does (go1); the reverse half of the second likewise (go2).
+    struct KeptRow {
+        int row = -1;             // relative row of the parent's pass, -1 when none is kept
+        std::vector<int> a, b, c; // forward: HH, DD; reverse: RR, SS, gS (columns 0..N)
+    };
+    // The rows kept by the segment at one depth of the recursion, for the sub-alignment of
+    // each split type: [0] type 1, [1] type 2.
+    struct KeptRows {
+        KeptRow forward[2], reverse[2];
+    };
+
     // row_scores_[j] = prfscore(i, B + j) for j = 1..N.
     void row_scores(int i, int B, int N);
-    void forward_half(int A, int B, int mid, int N, int go1);
-    void reverse_half(int A, int B, int M, int mid, int N, int go2);
+    // The two halves; rows `kept.forward[t].row` (i of the pass) / `kept.reverse[t].row` are
+    // copied there when reached.
+    void forward_half(int A, int B, int mid, int N, int go1, KeptRows& kept);
+    void reverse_half(int A, int B, int M, int mid, int N, int go2, KeptRows& kept);
     int align_one_column(int A, int B, int N, int go1, int go2);
+    // pdiff with the forward / reverse half given (a parent's kept row, from its column 0 /
+    // its column of the split) or computed when null.
+    int pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_t depth,
+                 const KeptRow* forward, const KeptRow* reverse, int reverse_from);
+
+    // By depth of the recursion; a deque, so that growing it leaves the rows of the depths above
+    // (which the calls below may be reading) where they are.
+    std::deque<KeptRows> kept_;
 
     const DpProfile& p1_;
     const DpProfile& p2_;
