@@ -1,13 +1,16 @@
 // The groups phase with independent steps aligned at the same time.
 //
-// Contents: concurrent_groups_allowed, the plan of the steps (members, rounds), the rounds and
-// the reports in set order, the return to the step-by-step state after a negative score,
-// align_sets_concurrently.
+// Contents: concurrent_groups_allowed, the plan of the steps (members, the steps each waits
+// for), the workers taking ready steps, the reports in set order, the return to the step-by-step
+// state after a negative score, align_sets_concurrently.
 #include "multiple/concurrent_groups.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -23,10 +26,10 @@ std::size_t sz(int i) {
 
 // One set of the groups phase.
 struct PlannedStep {
-    std::vector<int> group; // 1, 2 per qualifying member, 0 elsewhere (entries 1..nseqs)
-    bool runs = false;      // both sides hold a qualifying member: a profile alignment
-    int round = 0;          // 1 + the latest round of an earlier step sharing a sequence
-    bool done = false;      // computed and written back
+    bool runs = false;     // both sides hold a qualifying member: a profile alignment
+    int waiting = 0;       // earlier steps sharing a sequence with it, not yet written back
+    std::vector<int> then; // the later steps that wait for it
+    bool done = false;     // computed and written back
     int score = 0;
     int max_aln_length = 0;  // what its write-back leaves in store.max_aln_length
     std::string stderr_text; // its alignment's standard error text
@@ -40,12 +43,21 @@ struct SavedRows {
     int max_aln_length = 0;
 };
 
+// The grouping of a set as its step sees it: 1 and 2 for the members that qualify (entry s of
+// qualifies not 0), 0 elsewhere (entries 1..nseqs).
+std::vector<int> step_group(const AlignmentSet& set, int nseqs, const std::vector<int>& qualifies) {
+    std::vector<int> group = set_row(set, nseqs);
+    for (int j = 1; j <= nseqs; ++j)
+        if (qualifies[sz(j)] == 0) group[sz(j)] = 0;
+    return group;
+}
+
 // Computes one step from the store as it stands (its subtree written back): the groups, the
 // parameter record (its messages in `text`), the alignment.
-ProfileAlignment compute_step(const ProfileContext& context, const PlannedStep& step,
+ProfileAlignment compute_step(const ProfileContext& context, const AlignmentSet& set,
                               const std::vector<int>& qualifies, bool distance_tree,
                               std::string& text) {
-    std::vector<int> group = step.group;
+    std::vector<int> group = step_group(set, context.store.nseqs, qualifies);
     ProfileGroups groups = collect_groups(context.store, group, qualifies);
     StringReporter messages;
     // No series is in use here (concurrent_groups_allowed), so the flag is only read.
@@ -75,50 +87,50 @@ int align_sets_concurrently(ProfileContext& context, const std::vector<Alignment
 
     // Plan: which members take part in each step (those above the divergence cutoff; every
     // one of them is aligned by the time its set comes, the others never in this phase) and
-    // in which round it can be computed.
+    // which earlier steps it waits for: the last one to rewrite each of its sequences.
     std::vector<int> qualifies(sz(nseqs) + 1, 0);
     for (int j = 1; j <= nseqs; ++j) qualifies[sz(j)] = maxid[sz(j)] > settings.divergence_cutoff;
     std::vector<PlannedStep> steps(sz(nsets) + 1);
     std::vector<int> last_writer(sz(nseqs) + 1, 0);
-    int rounds = 0;
+    std::set<int> ready; // steps that wait for nothing, lowest set first
+    int to_compute = 0;
     for (int i = 1; i <= nsets; ++i) {
         PlannedStep& step = steps[sz(i)];
-        step.group = set_row(sets[sz(i)], nseqs);
+        const std::vector<int> group = step_group(sets[sz(i)], nseqs, qualifies);
         int side1 = 0, side2 = 0;
         for (int j = 1; j <= nseqs; ++j) {
-            int& g = step.group[sz(j)];
-            if (qualifies[sz(j)] == 0) g = 0;
-            side1 += g == 1;
-            side2 += g == 2;
+            side1 += group[sz(j)] == 1;
+            side2 += group[sz(j)] == 2;
         }
         step.runs = side1 > 0 && side2 > 0;
         if (!step.runs) continue;
-        step.round = 1;
+        ++to_compute;
         for (int j = 1; j <= nseqs; ++j) {
-            if (step.group[sz(j)] == 0) continue;
+            if (group[sz(j)] == 0) continue;
             const int before = last_writer[sz(j)];
-            if (before != 0) step.round = std::max(step.round, steps[sz(before)].round + 1);
             last_writer[sz(j)] = i;
+            if (before == 0) continue;
+            std::vector<int>& then = steps[sz(before)].then;
+            if (!then.empty() && then.back() == i) continue;
+            then.push_back(i);
+            ++step.waiting;
         }
-        rounds = std::max(rounds, step.round);
+        if (step.waiting == 0) ready.insert(i);
     }
-    std::vector<std::vector<int>> by_round(sz(rounds) + 1);
-    for (int i = 1; i <= nsets; ++i)
-        if (steps[sz(i)].runs) by_round[sz(steps[sz(i)].round)].push_back(i);
 
     SavedRows saved{store.seq_array, store.seqlen_array, store.max_aln_length};
 
     // A negative score at step `failed`: the loop would have stopped there, with every step up
     // to it written back and none after. Back to the saved rows, then those steps again.
-    auto stop_at = [&](int failed) {
+    auto stop_at = [&](int last) {
         store.seq_array = std::move(saved.seq_array);
         store.seqlen_array = std::move(saved.seqlen_array);
         store.max_aln_length = saved.max_aln_length;
-        for (int k = 1; k <= failed; ++k) {
+        for (int k = 1; k <= last; ++k) {
             if (!steps[sz(k)].runs) continue;
             std::string ignored;
             const ProfileAlignment again =
-                compute_step(context, steps[sz(k)], qualifies, distance_tree, ignored);
+                compute_step(context, sets[sz(k)], qualifies, distance_tree, ignored);
             write_back_alignment(store, context.masks, again);
         }
     };
@@ -130,8 +142,9 @@ int align_sets_concurrently(ProfileContext& context, const std::vector<Alignment
             PlannedStep& step = steps[sz(next_report)];
             if (step.runs && !step.done) return 0;
             GroupStep outcome;
+            const std::vector<int> group = step_group(sets[sz(next_report)], nseqs, qualifies);
             for (int j = 1; j <= nseqs; ++j) {
-                if (step.group[sz(j)] == 0) continue;
+                if (group[sz(j)] == 0) continue;
                 ++outcome.members;
                 if (aligned[sz(j)] == 0) {
                     place(store, settings.output_order, ix, j);
@@ -144,44 +157,72 @@ int align_sets_concurrently(ProfileContext& context, const std::vector<Alignment
                 reporter.write(step.messages);
             }
             context.progress.advance();
-            if (outcome.score < 0) {
-                stop_at(next_report);
-                return -1;
-            }
+            if (outcome.score < 0) return -1; // next_report stays at the failed set
             report_group(reporter, next_report, outcome);
-            step.group = {};
             step.messages = {};
             step.stderr_text = {};
         }
         return 0;
     };
 
-    if (report_ready() < 0) return -1;
+    if (report_ready() < 0) {
+        stop_at(next_report);
+        return -1;
+    }
+
+    // Every worker takes the lowest ready step, computes it from the store, then (holding the
+    // lock) writes it back, frees the steps waiting for it and reports what is due. A step
+    // being computed shares no sequence with any other step computed or written back at the
+    // same time: of two steps sharing one, the later waits for the earlier.
+    std::mutex lock;
+    std::condition_variable wake;
     int last_run = 0;
-    for (int r = 1; r <= rounds; ++r) {
-        const std::vector<int>& ready = by_round[sz(r)];
-        std::vector<ProfileAlignment> results(ready.size());
-        std::vector<std::string> texts(ready.size());
-        compute_in_parallel(
-            ready.size(), workers, [] { return 0; },
-            [&](int&, std::size_t k) {
-                results[k] =
-                    compute_step(context, steps[sz(ready[k])], qualifies, distance_tree, texts[k]);
-            });
-        for (std::size_t k = 0; k < ready.size(); ++k) {
-            PlannedStep& step = steps[sz(ready[k])];
-            ProfileAlignment& result = results[k];
-            write_back_alignment(store, context.masks, result);
-            step.score = result.score;
-            step.max_aln_length = store.max_aln_length;
-            step.stderr_text = std::move(result.stderr_text);
-            step.messages = std::move(texts[k]);
-            step.messages += result.messages;
-            step.done = true;
-            last_run = std::max(last_run, ready[k]);
+    int failed = 0;      // the set whose score was negative, 0 while none
+    bool broken = false; // a worker failed (out of memory): the others stop
+    auto work = [&]() {
+        std::unique_lock<std::mutex> held(lock);
+        try {
+            for (;;) {
+                wake.wait(held, [&] {
+                    return !ready.empty() || to_compute == 0 || failed != 0 || broken;
+                });
+                if (ready.empty() || failed != 0 || broken) return;
+                const int i = *ready.begin();
+                ready.erase(ready.begin());
+                held.unlock();
+                std::string text;
+                ProfileAlignment result =
+                    compute_step(context, sets[sz(i)], qualifies, distance_tree, text);
+                held.lock();
+                PlannedStep& step = steps[sz(i)];
+                write_back_alignment(store, context.masks, result);
+                step.score = result.score;
+                step.max_aln_length = store.max_aln_length;
+                step.stderr_text = std::move(result.stderr_text);
+                step.messages = std::move(text);
+                step.messages += result.messages;
+                step.done = true;
+                last_run = std::max(last_run, i);
+                --to_compute;
+                for (int later : step.then)
+                    if (--steps[sz(later)].waiting == 0) ready.insert(later);
+                if (failed == 0 && report_ready() < 0) failed = next_report;
+                wake.notify_all();
+            }
+        } catch (...) {
+            // Out of memory: the other workers stop after their step, and the pool raises it
+            // again on the calling thread.
+            if (!held.owns_lock()) held.lock();
+            broken = true;
+            wake.notify_all();
+            throw;
         }
-        results.clear();
-        if (report_ready() < 0) return -1;
+    };
+    compute_in_parallel(
+        workers, workers, [] { return 0; }, [&](int&, std::size_t) { work(); });
+    if (failed != 0) {
+        stop_at(failed);
+        return -1;
     }
     // The loop's last write-back decides it.
     if (last_run > 0) store.max_aln_length = steps[sz(last_run)].max_aln_length;

@@ -27,14 +27,16 @@ bool concurrent_groups_allowed(const ProfileContext& context, unsigned workers);
 // through ix, aligned) and aligned against each other, and the report of every set, its
 // alignment's standard error text and messages then "Group %d: Sequences:%4d      Score:%d" or
 // "Group %d:                     Delayed", comes out in set order, each set counted on
-// context.progress as it is reported. A step is computed once
-// every earlier step sharing one of its sequences (the steps of its subtree) is written back;
-// the steps ready together are computed on `workers` workers and written back in set order.
+// context.progress as it is reported. A step is computed once every earlier step sharing one
+// of its sequences (the steps of its subtree) is written back: `workers` workers each take the
+// lowest such step, compute it from the store and write it back, and whichever worker finishes
+// a step prints the reports then due (holding the lock, so one at a time).
 // Store rows and lengths, max_aln_length, the output order, aligned and ix end as with the
 // loop. Returns -1 when a step's score is negative (the loop's reports up to that step's
 // messages printed, the store as the loop leaves it: every step to that one written back,
-// none after), 0 otherwise. Cost: the loop's, spread over the workers within each round of
-// ready steps; one copy of the rows is kept for the negative case.
+// none after), 0 otherwise. Cost: the loop's, spread over the workers as far as the tree allows
+// (the steps along its longest path one after the other); one copy of the rows is kept for the
+// negative case.
 int align_sets_concurrently(ProfileContext& context, const std::vector<AlignmentSet>& sets,
                             const std::vector<int>& maxid, std::vector<int>& aligned, int& ix,
                             bool distance_tree, unsigned workers);
