@@ -101,7 +101,9 @@ class ProfileDp {
     // Optimal global alignment of profile-1 records A + 1..A + M against profile-2 records
     // B + 1..B + N; go1 / go2 charge a gap opening at the start / end. Appends the alignment to
     // path and returns its score. Prints "A %d B %d M %d N %d midi %d go1 %d go2 %d\n" and the
-    // split types when debug > 2. Cost: O(M N) time, O(N) space, recursion depth log2 M.
+    // split types when debug > 2. Cost: O(M N) time (a sub-alignment takes over the half its
+    // parent already went through where it can), O(N log2 M) space for the rows kept for that,
+    // recursion depth log2 M.
     int pdiff(int A, int B, int M, int N, int go1, int go2);
 
     ProfilePath path;
