@@ -77,7 +77,7 @@ PagePrimitives::PagePrimitives(PageFormat format, const FontSpec& font, double w
     d.font = screenFont(font);
     d.font.setPointSizeF(font.size > 0.0 ? font.size : 12.0);
     if (!d.painter.begin(d.device())) return;
-    QPen pen(QColor(Qt::black));
+    QPen pen{QColor(Qt::black)};
     pen.setWidthF(1.0);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
