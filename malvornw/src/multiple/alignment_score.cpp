@@ -1,25 +1,40 @@
 // The alignment score: pairwise BLOSUM45 sums less a charge per gap opening.
 //
-// Contents: count_gaps, alignment_score_value, aln_score.
+// Contents: the rows as residue runs (AlignedRows), the per-pair values (pair matrix sum and
+// gap openings, walked run by run), the column-count total, count_gaps, alignment_score_value,
+// aln_score.
+//
+// The score of an alignment of N sequences and L columns visits N^2 / 2 pairs. Walking every
+// column of every pair costs N^2 L, which for thousands of sequences in several thousand
+// columns (most of them gaps in any one row) is hours. Each row is therefore held once as its
+// runs of residues, and a pair is walked run by run: the matrix part only over the columns
+// where both rows hold a residue, the gap openings only at run boundaries. The pairs are worked
+// out on the worker pool and added to the total one after the other in the pair order, because
+// the running total passes through single precision at every pair (see accumulate_pair).
 #include "multiple/alignment_score.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "matrices/matrix_choice.h"
 #include "state/residue_codes.h"
+#include "state/worker_pool.h"
 
 namespace malvorn {
 
 namespace {
 
-// The code of store sequence s at column c (from 1); beyond its length a gap.
-int code_at(const SequenceStore& store, int s, int c) {
-    const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
-    if (c > store.seqlen_array[static_cast<std::size_t>(s)] || c >= static_cast<int>(seq.size()))
-        return gap_pos1;
-    return seq[static_cast<std::size_t>(c)];
-}
+// ---------------------------------------------------------------------------------------------
+// Rows as runs of residues
+// ---------------------------------------------------------------------------------------------
+
+// One maximal run of columns first..last (from 1, inclusive) where a row holds residues.
+struct ResidueRun {
+    int first = 0;
+    int last = 0;
+};
 
 bool is_residue(int code) {
     return code >= 0 && code <= max_aa;
@@ -38,6 +53,229 @@ long long whole_score(float score) {
     return static_cast<long long>(score);
 }
 
+// The number of columns of store sequence s that can hold a residue: positions beyond its
+// length, and beyond its storage, read as gaps.
+int readable_length(const SequenceStore& store, int s) {
+    const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
+    const int stored = static_cast<int>(seq.size()) - 1;
+    return std::max(0, std::min(store.seqlen_array[static_cast<std::size_t>(s)], stored));
+}
+
+// Appends the residue runs of store sequence s to `runs`, in column order.
+void append_runs(const SequenceStore& store, int s, std::vector<ResidueRun>& runs) {
+    const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
+    const int len = readable_length(store, s);
+    int c = 1;
+    while (c <= len) {
+        while (c <= len && !is_residue(seq[static_cast<std::size_t>(c)])) ++c;
+        if (c > len) break;
+        const int first = c;
+        while (c <= len && is_residue(seq[static_cast<std::size_t>(c)])) ++c;
+        runs.push_back(ResidueRun{first, c - 1});
+    }
+}
+
+// A view of one row: its runs and its codes (position c at codes[c]).
+struct RowView {
+    const ResidueRun* begin = nullptr;
+    const ResidueRun* end = nullptr;
+    const char* codes = nullptr;
+};
+
+// Every sequence of the store as residue runs, built once.
+class AlignedRows {
+  public:
+    explicit AlignedRows(const SequenceStore& store) : store_(store) {
+        offsets_.assign(static_cast<std::size_t>(store.nseqs) + 2, 0);
+        for (int s = 1; s <= store.nseqs; ++s) {
+            append_runs(store, s, runs_);
+            offsets_[static_cast<std::size_t>(s) + 1] = runs_.size();
+        }
+    }
+    RowView row(int s) const {
+        const auto k = static_cast<std::size_t>(s);
+        return RowView{runs_.data() + offsets_[k], runs_.data() + offsets_[k + 1],
+                       store_.seq_array[k].data()};
+    }
+
+  private:
+    const SequenceStore& store_;
+    std::vector<ResidueRun> runs_;
+    std::vector<std::size_t> offsets_; // row s: runs_[offsets_[s] .. offsets_[s + 1])
+};
+
+// ---------------------------------------------------------------------------------------------
+// Per-pair values
+// ---------------------------------------------------------------------------------------------
+
+// The gap openings that the runs of gaps of row x within columns 1..L account for: a run of
+// gaps opens one gap against row y when y holds a residue in at least one of its columns.
+// (Column by column: the first column of the run where y has a residue finds y's run of gaps
+// before it at least as long as x's; at any later one y's run is shorter.)
+int openings_of(const RowView& x, const RowView& y, int L) {
+    int openings = 0;
+    const ResidueRun* py = y.begin;
+    // Does y hold a residue somewhere in columns first..last? The runs of x's gaps come in
+    // column order, so the cursor into y's runs only moves forward.
+    auto hit = [&](int first, int last) {
+        while (py != y.end && py->last < first) ++py;
+        return py != y.end && py->first <= last;
+    };
+    int covered = 0; // columns 1..covered are behind us
+    for (const ResidueRun* r = x.begin; r != x.end && covered < L; ++r) {
+        const int gap_last = std::min(r->first - 1, L);
+        if (gap_last > covered && hit(covered + 1, gap_last)) ++openings;
+        covered = r->last;
+    }
+    if (covered < L && hit(covered + 1, L)) ++openings;
+    return openings;
+}
+
+// The matrix sum of a pair over the columns where both rows hold a residue.
+long long matrix_sum_of(const RowView& a, const RowView& b, const WorkingMatrix& matrix) {
+    long long sum = 0;
+    const ResidueRun* pa = a.begin;
+    const ResidueRun* pb = b.begin;
+    while (pa != a.end && pb != b.end) {
+        const int first = std::max(pa->first, pb->first);
+        const int last = std::min(pa->last, pb->last);
+        for (int c = first; c <= last; ++c)
+            sum +=
+                matrix[static_cast<std::size_t>(a.codes[c])][static_cast<std::size_t>(b.codes[c])];
+        if (pa->last < pb->last)
+            ++pa;
+        else
+            ++pb;
+    }
+    return sum;
+}
+
+// What one pair adds to the score before the cut: its matrix sum and its gap openings.
+struct PairValues {
+    long long matrix_sum = 0;
+    int openings = 0;
+};
+
+// One step of the total: the pair's matrix sum joins the running score, and the charge for its
+// openings is taken off in single precision, the result cut back to a whole number. Above 2^24
+// the running score itself is rounded to single precision here, so the steps must be taken in
+// the pair order.
+long long accumulate_pair(long long score, const PairValues& v, float charge) {
+    score += v.matrix_sum;
+    return whole_score(static_cast<float>(score) - charge * static_cast<float>(v.openings));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The total from column counts
+// ---------------------------------------------------------------------------------------------
+
+// Sums over all pairs of rows of the matrix values at the columns where both hold a residue,
+// taken column by column from the counts of each residue: the signed sum, and the sum of the
+// absolute values. Needs a symmetric matrix. Cost O(L x 24^2).
+struct ColumnTotals {
+    long long matrix_sum = 0;
+    long long absolute_sum = 0;
+};
+
+ColumnTotals column_totals(const SequenceStore& store, const WorkingMatrix& matrix) {
+    int columns = 0;
+    for (int s = 1; s <= store.nseqs; ++s) columns = std::max(columns, readable_length(store, s));
+    constexpr std::size_t residues = static_cast<std::size_t>(max_aa) + 1;
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(columns + 1) * residues, 0);
+    for (int s = 1; s <= store.nseqs; ++s) {
+        const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
+        const int len = readable_length(store, s);
+        for (int c = 1; c <= len; ++c) {
+            const int code = seq[static_cast<std::size_t>(c)];
+            if (is_residue(code))
+                ++counts[static_cast<std::size_t>(c) * residues + static_cast<std::size_t>(code)];
+        }
+    }
+    ColumnTotals totals;
+    for (int c = 1; c <= columns; ++c) {
+        const std::int64_t* n = counts.data() + static_cast<std::size_t>(c) * residues;
+        for (std::size_t x = 0; x < residues; ++x) {
+            if (n[x] == 0) continue;
+            // Pairs of two rows with the same residue, then pairs with a later residue.
+            const long long same = n[x] * (n[x] - 1) / 2;
+            totals.matrix_sum += same * matrix[x][x];
+            totals.absolute_sum += same * std::abs(matrix[x][x]);
+            for (std::size_t y = x + 1; y < residues; ++y) {
+                if (n[y] == 0) continue;
+                totals.matrix_sum += n[x] * n[y] * matrix[x][y];
+                totals.absolute_sum += n[x] * n[y] * std::abs(matrix[x][y]);
+            }
+        }
+    }
+    return totals;
+}
+
+bool is_symmetric(const WorkingMatrix& matrix) {
+    for (std::size_t x = 0; x <= static_cast<std::size_t>(max_aa); ++x)
+        for (std::size_t y = 0; y < x; ++y)
+            if (matrix[x][y] != matrix[y][x]) return false;
+    return true;
+}
+
+// Below this many columns of pair work the pairs are done on the calling thread alone.
+constexpr double parallel_work_threshold = 4.0e6;
+// Pairs worked out between two rounds of adding them to the total (bounds the values held).
+constexpr std::size_t pairs_per_round = std::size_t{1} << 22;
+
+// Works out the values of every pair s1 > s2 and hands them to take(s1, s2, values) in the pair
+// order (s1 ascending, s2 ascending). `with_matrix` false leaves the matrix sums 0.
+template <class Take>
+void for_each_pair_in_order(const SequenceStore& store, const AlignedRows& rows,
+                            const WorkingMatrix& matrix, bool with_matrix, Take take) {
+    const int n = store.nseqs;
+    std::size_t runs = 0;
+    for (int s = 1; s <= n; ++s) {
+        const RowView r = rows.row(s);
+        runs += static_cast<std::size_t>(r.end - r.begin) + 1;
+    }
+    const double work = static_cast<double>(n) * static_cast<double>(runs);
+    const unsigned threads = work < parallel_work_threshold ? 1u : pair_thread_count(0);
+
+    std::vector<PairValues> values;
+    std::vector<std::size_t> row_start;
+    int s1 = 2;
+    while (s1 <= n) {
+        // A round: rows s1..last_row, each with its pairs against every earlier row.
+        int last_row = s1;
+        std::size_t pairs = static_cast<std::size_t>(s1 - 1);
+        while (last_row < n && pairs + static_cast<std::size_t>(last_row) <= pairs_per_round)
+            pairs += static_cast<std::size_t>(last_row++);
+        values.assign(pairs, PairValues{});
+        row_start.assign(static_cast<std::size_t>(last_row - s1 + 2), 0);
+        for (int r = s1; r <= last_row; ++r)
+            row_start[static_cast<std::size_t>(r - s1 + 1)] =
+                row_start[static_cast<std::size_t>(r - s1)] + static_cast<std::size_t>(r - 1);
+
+        const int first_row = s1;
+        compute_in_parallel(
+            static_cast<std::size_t>(last_row - first_row + 1), threads, [] { return 0; },
+            [&](int&, std::size_t k) {
+                const int a = first_row + static_cast<int>(k);
+                const RowView ra = rows.row(a);
+                const int L = store.seqlen_array[static_cast<std::size_t>(a)];
+                PairValues* out = values.data() + row_start[k];
+                for (int b = 1; b < a; ++b) {
+                    const RowView rb = rows.row(b);
+                    PairValues& v = out[b - 1];
+                    if (with_matrix) v.matrix_sum = matrix_sum_of(ra, rb, matrix);
+                    v.openings = openings_of(ra, rb, L) + openings_of(rb, ra, L);
+                }
+            });
+
+        for (int a = first_row; a <= last_row; ++a) {
+            const PairValues* row_values =
+                values.data() + row_start[static_cast<std::size_t>(a - first_row)];
+            for (int b = 1; b < a; ++b) take(a, b, row_values[b - 1]);
+        }
+        s1 = last_row + 1;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -45,18 +283,14 @@ long long whole_score(float score) {
 // ---------------------------------------------------------------------------------------------
 
 int count_gaps(const SequenceStore& store, int a, int b, int L) {
-    int run_a = 0;
-    int run_b = 0;
-    int openings = 0;
-    for (int c = 1; c <= L; ++c) {
-        const bool gap_a = !is_residue(code_at(store, a, c));
-        const bool gap_b = !is_residue(code_at(store, b, c));
-        if (gap_a && !gap_b && run_b >= run_a) ++openings;
-        if (gap_b && !gap_a && run_a >= run_b) ++openings;
-        run_a = gap_a ? run_a + 1 : 0;
-        run_b = gap_b ? run_b + 1 : 0;
-    }
-    return openings;
+    std::vector<ResidueRun> runs;
+    append_runs(store, a, runs);
+    const std::size_t a_runs = runs.size();
+    append_runs(store, b, runs);
+    const char* no_codes = nullptr;
+    const RowView ra{runs.data(), runs.data() + a_runs, no_codes};
+    const RowView rb{runs.data() + a_runs, runs.data() + runs.size(), no_codes};
+    return openings_of(ra, rb, L) + openings_of(rb, ra, L);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -67,26 +301,40 @@ long long alignment_score_value(const SequenceStore& store, float gap_open, Repo
                                 int debug) {
     WorkingMatrix matrix{};
     choose_score_matrix(reporter, matrix, debug);
-    float charge = 100.0f * gap_open;
-    if (!(charge < max_opening_charge)) charge = max_opening_charge;
+    if (store.nseqs < 2) return 0;
+    const AlignedRows rows(store);
+
+    // When every charge is a whole number and no running value leaves the range where single
+    // precision holds every whole number, each step is exact integer arithmetic: the total is
+    // the sum of all matrix values less the sum of all charges, and the matrix part comes from
+    // the column counts instead of the pairs.
+    constexpr long long exact_float_limit = 1LL << 24;
+    float unit_charge = 100.0f * gap_open;
+    if (!(unit_charge < max_opening_charge)) unit_charge = max_opening_charge;
+    if (std::isfinite(unit_charge) && std::floor(unit_charge) == unit_charge &&
+        is_symmetric(matrix)) {
+        const ColumnTotals totals = column_totals(store, matrix);
+        if (totals.absolute_sum <= exact_float_limit) {
+            long long charges = 0;
+            long long absolute_charges = 0;
+            bool exact = true;
+            for_each_pair_in_order(store, rows, matrix, false, [&](int, int, const PairValues& v) {
+                if (!exact) return;
+                const auto charge =
+                    static_cast<long long>(unit_charge * static_cast<float>(v.openings));
+                charges += charge;
+                absolute_charges += charge < 0 ? -charge : charge;
+                if (totals.absolute_sum + absolute_charges > exact_float_limit) exact = false;
+            });
+            if (exact) return (totals.matrix_sum - charges) / 100;
+        }
+    }
 
     // Summed in 64 bits: large alignments exceed the range of an int long before /100.
     long long score = 0;
-    for (int s1 = 1; s1 <= store.nseqs; ++s1) {
-        const int len1 = store.seqlen_array[static_cast<std::size_t>(s1)];
-        for (int s2 = 1; s2 < s1; ++s2) {
-            const int len = std::min(len1, store.seqlen_array[static_cast<std::size_t>(s2)]);
-            for (int c = 1; c <= len; ++c) {
-                const int c1 = code_at(store, s1, c);
-                const int c2 = code_at(store, s2, c);
-                if (is_residue(c1) && is_residue(c2))
-                    score += matrix[static_cast<std::size_t>(c1)][static_cast<std::size_t>(c2)];
-            }
-            const int ngaps = count_gaps(store, s1, s2, len1);
-            // The charge and the subtraction are single precision, cut back to a whole number.
-            score = whole_score(static_cast<float>(score) - charge * static_cast<float>(ngaps));
-        }
-    }
+    for_each_pair_in_order(store, rows, matrix, true, [&](int, int, const PairValues& v) {
+        score = accumulate_pair(score, v, unit_charge);
+    });
     return score / 100;
 }
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -374,6 +375,28 @@ std::uint64_t bits(double v) {
     return std::bit_cast<std::uint64_t>(v);
 }
 
+// The tree of the block against the plain join, cycle by cycle and bit by bit.
+void expect_same_as_plain_join(const DistanceTable& original, int n, const std::string& what) {
+    const PlainJoin expected = plain_join(original, n);
+    DistanceTable work = original;
+    const NjTree tree = nj_tree(work, 1, n);
+    ASSERT_EQ(tree.cycles.size(), expected.cycles.size()) << what << " " << n;
+    for (std::size_t k = 0; k < tree.cycles.size(); ++k) {
+        const NjCycle &ours = tree.cycles[k], &theirs = expected.cycles[k];
+        ASSERT_EQ(ours.mini, theirs.mini) << what << " " << n << " cycle " << k + 1;
+        ASSERT_EQ(ours.minj, theirs.minj) << what << " " << n << " cycle " << k + 1;
+        EXPECT_EQ(bits(ours.bi), bits(theirs.bi)) << what << " " << n;
+        EXPECT_EQ(bits(ours.bj), bits(theirs.bj)) << what << " " << n;
+        EXPECT_EQ(ours.mini_is_node, theirs.mini_is_node);
+        EXPECT_EQ(ours.minj_is_node, theirs.minj_is_node);
+    }
+    for (std::size_t k = 0; k < expected.left.size(); ++k) {
+        EXPECT_EQ(bits(tree.left_branch[k]), bits(expected.left[k])) << what << " " << n;
+        EXPECT_EQ(bits(tree.right_branch[k]), bits(expected.right[k])) << what << " " << n;
+    }
+    EXPECT_EQ(tree.standard_tree, expected.rows) << what << " " << n;
+}
+
 TEST(NjTree, SameJoinsAndBitsAsTheJoinWrittenOutStepByStep) {
     unsigned x = 77;
     auto next = [&x](unsigned r) {
@@ -393,33 +416,56 @@ TEST(NjTree, SameJoinsAndBitsAsTheJoinWrittenOutStepByStep) {
                                                             : 0.1; }},
         // Thirds are not exact in binary: sums depend on their order.
         {"thirds", [&]() { return static_cast<double>(next(7)) / 3.0; }},
+        // Whole numbers: every sum exact, equal scores everywhere.
+        {"whole numbers", [&]() { return static_cast<double>(next(6)); }},
     };
     for (const Case& c : cases) {
-        for (int n : {4, 5, 9, 17, 33, 60}) {
+        for (int n : {4, 5, 9, 17, 33, 60, 130}) {
             std::vector<double> upper;
             for (int k = 0; k < n * (n - 1) / 2; ++k) upper.push_back(c.value());
-            const DistanceTable original = table_of(n, upper);
-            const PlainJoin expected = plain_join(original, n);
-            DistanceTable work = original;
-            const NjTree tree = nj_tree(work, 1, n);
-            ASSERT_EQ(tree.cycles.size(), expected.cycles.size()) << c.what << " " << n;
-            for (std::size_t k = 0; k < tree.cycles.size(); ++k) {
-                const NjCycle &ours = tree.cycles[k], &theirs = expected.cycles[k];
-                EXPECT_EQ(ours.mini, theirs.mini) << c.what << " " << n << " cycle " << k + 1;
-                EXPECT_EQ(ours.minj, theirs.minj) << c.what << " " << n << " cycle " << k + 1;
-                EXPECT_EQ(bits(ours.bi), bits(theirs.bi)) << c.what << " " << n;
-                EXPECT_EQ(bits(ours.bj), bits(theirs.bj)) << c.what << " " << n;
-                EXPECT_EQ(ours.mini_is_node, theirs.mini_is_node);
-                EXPECT_EQ(ours.minj_is_node, theirs.minj_is_node);
-            }
-            for (std::size_t k = 0; k < expected.left.size(); ++k) {
-                EXPECT_EQ(bits(tree.left_branch[k]), bits(expected.left[k])) << c.what << " " << n;
-                EXPECT_EQ(bits(tree.right_branch[k]), bits(expected.right[k]))
-                    << c.what << " " << n;
-            }
-            EXPECT_EQ(tree.standard_tree, expected.rows) << c.what << " " << n;
+            expect_same_as_plain_join(table_of(n, upper), n, c.what);
         }
     }
+}
+
+// Groups of identical sequences (distance 0 inside a group, one distance from a group to each
+// other group) give pairs whose scores are equal in exact arithmetic but whose computed scores
+// may differ by rounding.
+TEST(NjTree, GroupsOfIdenticalSequencesJoinAsThePlainJoin) {
+    unsigned x = 4242;
+    auto next = [&x](unsigned r) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 12) % r;
+    };
+    for (int n : {12, 57, 150}) {
+        for (double scale : {0.1, 1.0 / 3.0, 7.0}) {
+            std::vector<int> group(at(n) + 1);
+            for (int i = 1; i <= n; ++i) group[at(i)] = static_cast<int>(next(7));
+            std::vector<double> between(49);
+            for (double& v : between) v = (1.0 + static_cast<double>(next(5))) * scale;
+            std::vector<double> upper;
+            for (int i = 1; i <= n; ++i)
+                for (int j = i + 1; j <= n; ++j) {
+                    const int a = std::min(group[at(i)], group[at(j)]);
+                    const int b = std::max(group[at(i)], group[at(j)]);
+                    upper.push_back(a == b ? 0.0 : between[at(a * 7 + b)]);
+                }
+            expect_same_as_plain_join(table_of(n, upper), n,
+                                      "groups, scale " + std::to_string(scale));
+        }
+    }
+}
+
+// No pair scores below the start of the search (99999) when the distances are in the
+// millions: no join is made.
+TEST(NjTree, DistancesInTheMillionsMakeNoJoin) {
+    const int n = 40;
+    std::vector<double> upper;
+    for (int k = 0; k < n * (n - 1) / 2; ++k) upper.push_back(2.0e6 + static_cast<double>(k % 5));
+    DistanceTable d = table_of(n, upper);
+    const NjTree tree = nj_tree(d, 1, n);
+    EXPECT_TRUE(tree.cycles.empty());
+    EXPECT_EQ(tree.left_branch[1], 0.0);
 }
 
 // ---------------------------------------------------------------------------------------------
