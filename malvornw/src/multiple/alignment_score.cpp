@@ -20,6 +20,7 @@
 
 #include "matrices/matrix_choice.h"
 #include "state/residue_codes.h"
+#include "state/worker_count.h"
 #include "state/worker_pool.h"
 
 namespace malvorn {
@@ -234,7 +235,7 @@ void for_each_pair_in_order(const SequenceStore& store, const AlignedRows& rows,
         runs += static_cast<std::size_t>(r.end - r.begin) + 1;
     }
     const double work = static_cast<double>(n) * static_cast<double>(runs);
-    const unsigned threads = work < parallel_work_threshold ? 1u : pair_thread_count(0);
+    const unsigned threads = work < parallel_work_threshold ? 1u : worker_count();
 
     std::vector<PairValues> values;
     std::vector<std::size_t> row_start;

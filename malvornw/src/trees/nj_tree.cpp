@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "state/worker_count.h"
 #include "state/worker_pool.h"
 
 namespace malvorn {
@@ -270,7 +271,7 @@ class PrunedJoin {
         for (int i = 1; i <= n; ++i) alive_.push_back(i);
 
         // Row i starts with the columns after it; each pair is then in exactly one row.
-        const unsigned threads = n < 512 ? 1u : pair_thread_count(0);
+        const unsigned threads = n < 512 ? 1u : worker_count();
         compute_in_parallel(
             at(n), threads, [] { return 0; },
             [&](int&, std::size_t k) {
