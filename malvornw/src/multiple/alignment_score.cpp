@@ -221,7 +221,7 @@ bool is_symmetric(const WorkingMatrix& matrix) {
 // Below this many columns of pair work the pairs are done on the calling thread alone.
 constexpr double parallel_work_threshold = 4.0e6;
 // Pairs worked out between two rounds of adding them to the total (bounds the values held).
-constexpr std::size_t pairs_per_round = std::size_t{1} << 22;
+constexpr std::size_t pairs_per_round = std::size_t{1} << 16;
 
 // Works out the values of every pair s1 > s2 and hands them to take(s1, s2, values) in the pair
 // order (s1 ascending, s2 ascending). `with_matrix` false leaves the matrix sums 0.
