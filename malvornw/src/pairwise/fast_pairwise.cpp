@@ -6,6 +6,8 @@
 #include "pairwise/fast_pairwise.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "state/distributed_batches.h"
@@ -327,17 +329,250 @@ double fast_pair_distance(int best_score, int len1, int len2, bool percent, doub
 }
 
 // ---------------------------------------------------------------------------------------------
+// The pair loop's scorer: words indexed once per sequence
+// ---------------------------------------------------------------------------------------------
+//
+// KtupleAligner above is the method step by step; the pair loop uses this scorer, which finds
+// the same fragments in the same order and so the same best score, at a lower cost per pair:
+// - the word codes and the word index of every sequence are built once per run (in parallel)
+//   and shared by all workers, instead of once per pair;
+// - a new fragment is linked into the score order from the last fragment of the next higher
+//   score present (kept per score), instead of walking the order from its head. The order is
+//   the same: descending scores, the newest first among equal ones.
+
+namespace {
+
+// The words of one sequence: codes[p] for the word starting at p (1..len - ktup + 1; -1 when
+// it has none), and its word index.
+struct SequenceWords {
+    std::vector<int> codes;
+    WordIndex index;
+};
+
+// The words of every sequence the pairs use (store numbers, slot 0 empty).
+std::vector<SequenceWords> index_sequences(const SequenceStore& store, const KtupleParams& params,
+                                           int last, unsigned threads) {
+    std::vector<SequenceWords> words(at(last) + 1);
+    const std::size_t heads = at(word_code_count(params)) + 1;
+    compute_in_parallel(
+        at(last), threads, [] { return 0; },
+        [&](int&, std::size_t k) {
+            const int s = static_cast<int>(k) + 1;
+            const std::vector<char>& seq = store.seq_array[at(s)];
+            const int len = store.seqlen_array[at(s)];
+            SequenceWords& w = words[at(s)];
+            w.index.heads.assign(heads, 0);
+            w.index.chain.assign(at(std::max(len, 0)) + 1, 0);
+            make_ptrs(w.index, seq, len, params);
+            w.codes.assign(at(std::max(len, 0)) + 2, -1);
+            for (int p = 1; p <= len - params.ktup + 1; ++p)
+                w.codes[at(p)] = word_code(seq, p, params);
+        });
+    return words;
+}
+
+class IndexedPairScorer {
+  public:
+    IndexedPairScorer(const KtupleParams& params, int max_aln_length)
+        : params_(params), max_aln_length_(max_aln_length) {
+        const std::size_t work = 2 * at(max_aln_length) + 1;
+        displ_.assign(work, 0);
+        diag_index_.assign(work, 0);
+        slopes_.assign(work, 0);
+        for (auto& column : accum_) column.assign(work, 0);
+    }
+
+    FastPairResult pair_align(const SequenceWords& first, int len1, const SequenceWords& second,
+                              int len2) {
+        FastPairResult result;
+        const int ktup = params_.ktup;
+        const int n = len1 + len2 - 1;
+        maxsf_ = 0;
+        curr_frag_ = 0;
+        if (n < 1) return result;
+        start_scores(len1 + ktup + 2);
+
+        for (int d = 1; d <= n; ++d) {
+            displ_[at(d)] = 0;
+            slopes_[at(d)] = 0;
+            diag_index_[at(d)] = d;
+        }
+        const int codes = word_code_count(params_);
+        const int* const heads1 = first.index.heads.data();
+        const int* const chain1 = first.index.chain.data();
+        const int* const heads2 = second.index.heads.data();
+        const int* const chain2 = second.index.chain.data();
+        int* const displ = displ_.data();
+        for (int code = 1; code <= codes; ++code) {
+            const int h2 = heads2[code];
+            if (h2 == 0) continue;
+            for (int p1 = heads1[code]; p1 != 0; p1 = chain1[p1])
+                for (int p2 = h2; p2 != 0; p2 = chain2[p2]) ++displ[p1 - p2 + len2];
+        }
+        des_quick_sort_top(displ_, diag_index_, n, n - params_.signif + 1);
+        for (int e = n; e >= std::max(1, n - params_.signif + 1); --e) {
+            if (displ_[at(e)] <= 0) continue;
+            const int d = diag_index_[at(e)];
+            const long long reach = params_.window;
+            const int from = static_cast<int>(std::clamp(d - reach, 1LL, n + 1LL));
+            const int to = static_cast<int>(std::min(static_cast<long long>(n), d + reach));
+            for (int k = from; k <= to; ++k) slopes_[at(k)] = 1;
+        }
+        for (int d = 1; d <= n; ++d) displ[d] = 0;
+
+        const int frag_limit = 2 * max_aln_length_;
+        const char* const slopes = slopes_.data();
+        int* const score_of = accum_[0].data();
+        int* const start1_of = accum_[1].data();
+        int* const start2_of = accum_[2].data();
+        int* const next_of = accum_[4].data();
+        const int* const codes1 = first.codes.data();
+        for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
+            const int code = codes1[p1];
+            if (code < 0) continue;
+            for (int p2 = heads2[code + 1]; p2 != 0; p2 = chain2[p2]) {
+                const int d = p1 - p2 + len2;
+                if (slopes[d] != 1) continue;
+
+                int score = ktup;
+                int previous = 0;
+                for (int f = maxsf_; f != 0; f = next_of[f]) {
+                    const int a1 = start1_of[f];
+                    const int a2 = start2_of[f];
+                    if (!frag_rel_pos(p1, p2, a1, a2, ktup)) continue;
+                    if (p1 - p2 == a1 - a2) {
+                        score = score_of[f] + (p1 > a1 + ktup - 1 ? ktup : p1 - a1);
+                        previous = f;
+                    } else {
+                        const int g = displ[d];
+                        int s1;
+                        if (g == 0) {
+                            s1 = ktup;
+                        } else {
+                            const int g1 = start1_of[g];
+                            s1 = score_of[g] + (p1 > g1 + ktup - 1 ? ktup : p1 - g1);
+                        }
+                        const int s2 = score_of[f] - params_.wind_gap + ktup;
+                        if (s2 > s1) {
+                            score = s2;
+                            previous = f;
+                        } else {
+                            score = s1;
+                            previous = g;
+                        }
+                    }
+                    break;
+                }
+
+                ++curr_frag_;
+                if (curr_frag_ >= frag_limit) {
+                    result.partial = true;
+                    result.best_score = maxsf_ == 0 ? 0 : score_of[maxsf_];
+                    return result;
+                }
+                displ[d] = curr_frag_;
+                put_frag(score, p1, p2, previous);
+            }
+        }
+        result.best_score = maxsf_ == 0 ? 0 : score_of[maxsf_];
+        return result;
+    }
+
+  private:
+    // Scores 0..range - 1 are kept per score; any other falls back to the walk from the head.
+    void start_scores(int range) {
+        for (std::size_t w = 0; w < present_.size(); ++w) present_[w] = 0;
+        if (at(range) > last_of_.size()) {
+            last_of_.assign(at(range), 0);
+            present_.assign(at(range) / 64 + 1, 0);
+        }
+        walk_ = false;
+    }
+
+    // The least score present above s, or -1.
+    int next_present_above(int s) const {
+        std::size_t bit = at(s) + 1;
+        std::size_t w = bit / 64;
+        if (w >= present_.size()) return -1;
+        std::uint64_t word = present_[w] & (~std::uint64_t{0} << (bit % 64));
+        while (word == 0) {
+            if (++w == present_.size()) return -1;
+            word = present_[w];
+        }
+        return static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+    }
+
+    void put_frag(int score, int start1, int start2, int previous) {
+        const std::size_t f = at(curr_frag_);
+        accum_[0][f] = score;
+        accum_[1][f] = start1;
+        accum_[2][f] = start2;
+        accum_[3][f] = previous;
+        if (walk_ || score < 0 || at(score) >= last_of_.size()) {
+            walk_ = true;
+            put_frag_by_walk(score);
+            return;
+        }
+        // Insert after the last fragment of the least higher score, or at the head.
+        const int above = next_present_above(score);
+        if (above < 0) {
+            accum_[4][f] = maxsf_;
+            maxsf_ = curr_frag_;
+        } else {
+            const std::size_t before = at(last_of_[at(above)]);
+            accum_[4][f] = accum_[4][before];
+            accum_[4][before] = curr_frag_;
+        }
+        std::uint64_t& word = present_[at(score) / 64];
+        const std::uint64_t mask = std::uint64_t{1} << (at(score) % 64);
+        if ((word & mask) == 0) {
+            word |= mask;
+            last_of_[at(score)] = curr_frag_;
+        }
+    }
+
+    // The walk of KtupleAligner::put_frag, for a pair whose scores leave the kept range.
+    void put_frag_by_walk(int score) {
+        const std::size_t f = at(curr_frag_);
+        if (maxsf_ == 0) {
+            accum_[4][f] = 0;
+            maxsf_ = curr_frag_;
+            return;
+        }
+        if (score >= accum_[0][at(maxsf_)]) {
+            accum_[4][f] = maxsf_;
+            maxsf_ = curr_frag_;
+            return;
+        }
+        int end = maxsf_;
+        int next = accum_[4][at(end)];
+        while (next != 0 && accum_[0][at(next)] > score) {
+            end = next;
+            next = accum_[4][at(end)];
+        }
+        accum_[4][f] = next;
+        accum_[4][at(end)] = curr_frag_;
+    }
+
+    KtupleParams params_;
+    int max_aln_length_;
+    std::vector<int> displ_, diag_index_;
+    std::vector<char> slopes_;
+    std::vector<int> accum_[5];
+    int maxsf_ = 0;
+    int curr_frag_ = 0;
+    std::vector<int> last_of_;           // per score: the last fragment of that score in order
+    std::vector<std::uint64_t> present_; // per score: one bit, set when a fragment has it
+    bool walk_ = false;                  // this pair's scores left the kept range
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
 // The pair loop
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-
-// A worker's work space for the fast method: the aligner and which sequence its first index
-// holds (0 = none yet).
-struct KtupleWorker {
-    KtupleAligner aligner;
-    int first = 0;
-};
 
 struct PairNumbers {
     int i, j;
@@ -376,16 +611,18 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
     const int max_aln_length = std::max(store.max_aln_length, longest + 1);
 
     reporter.print("\n\n");
+    const int last = std::min(std::max(iend, jend), static_cast<int>(store.seq_array.size()) - 1);
+    if (last < 1) return;
+    const std::vector<SequenceWords> words =
+        index_sequences(store, params, last, std::max(threads, 1u));
     if (threads <= 1 && !stage_open()) {
-        // The reference: one pair after the other, the first index built once per i.
-        KtupleAligner aligner(params, max_aln_length);
+        // One pair after the other.
+        IndexedPairScorer scorer(params, max_aln_length);
         for (int i = istart + 1; i <= iend; ++i) {
             const int len1 = store.seqlen_array[at(i)];
-            aligner.index_first(store.seq_array[at(i)], len1);
             for (int j = std::max(i + 1, jstart + 2); j <= jend; ++j) {
-                const int len2 = store.seqlen_array[at(j)];
-                aligner.index_second(store.seq_array[at(j)], len2);
-                const FastPairResult r = aligner.pair_align(store.seq_array[at(i)], len1, len2);
+                const FastPairResult r =
+                    scorer.pair_align(words[at(i)], len1, words[at(j)], store.seqlen_array[at(j)]);
                 report_fast_pair(reporter, store, tmat, params.percent, i, j, r);
                 progress.advance();
             }
@@ -394,24 +631,15 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
     }
 
     // Batches of pairs in the reference order. Nothing but the two sequences of a pair decides
-    // its result: every index and work array a pair reads is rebuilt or cleared for it (the
-    // first index holds the same words whichever worker builds it), so the pairs of a batch are
-    // scored at once and then reported and stored one after the other in that order. In a job
-    // of several processes the batches are spread over them as well.
+    // its result: the word indexes are read only, and every work array a pair reads is cleared
+    // for it, so the pairs of a batch are scored at once and then reported and stored one
+    // after the other in that order. In a job of several processes the batches are spread over
+    // them as well.
     auto batches = distributed_batches<PairNumbers, FastPairResult>(
-        threads,
-        [&]() {
-            return KtupleWorker{KtupleAligner(params, max_aln_length), 0};
-        },
-        [&](KtupleWorker& worker, const PairNumbers& p) {
-            const int len1 = store.seqlen_array[at(p.i)];
-            if (worker.first != p.i) {
-                worker.aligner.index_first(store.seq_array[at(p.i)], len1);
-                worker.first = p.i;
-            }
-            worker.aligner.index_second(store.seq_array[at(p.j)], store.seqlen_array[at(p.j)]);
-            return worker.aligner.pair_align(store.seq_array[at(p.i)], len1,
-                                             store.seqlen_array[at(p.j)]);
+        threads, [&]() { return IndexedPairScorer(params, max_aln_length); },
+        [&](IndexedPairScorer& scorer, const PairNumbers& p) {
+            return scorer.pair_align(words[at(p.i)], store.seqlen_array[at(p.i)], words[at(p.j)],
+                                     store.seqlen_array[at(p.j)]);
         },
         [&](const PairNumbers& p, const FastPairResult& r) {
             report_fast_pair(reporter, store, tmat, params.percent, p.i, p.j, r);

@@ -3,6 +3,7 @@
 // all pairs and the pairs with new sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -121,6 +122,95 @@ TEST(ThreadedPairs, SameTextAndDistancesAsTheSequentialLoop) {
             const StageRun threaded = run_stage(set, c.dna, c.method, jstart, c.debug, threads);
             EXPECT_EQ(threaded.console, reference.console) << c.what << ", " << threads;
             EXPECT_EQ(threaded.tmat_bits, reference.tmat_bits) << c.what << ", " << threads;
+        }
+    }
+}
+
+// The fast method written out with the step-by-step aligner: both word indexes rebuilt for
+// every pair, every fragment linked into the score order by a walk from its head.
+StageRun reference_fast_stage(const Sequences& set, bool dna, const KtupleParams& params,
+                              int jstart) {
+    AlignedStore t(set, dna);
+    auto& tmat = t.store.tmat;
+    for (auto& row : tmat)
+        for (double& d : row) d = 0.4242;
+    const int n = t.store.nseqs;
+    const auto& store = t.store;
+    // The bound show_pair takes: the store's (twice the longest sequence).
+    KtupleAligner aligner(params, store.max_aln_length);
+    t.reporter.print("\n\n");
+    for (int i = 1; i <= n; ++i) {
+        const int len1 = store.seqlen_array[static_cast<std::size_t>(i)];
+        for (int j = std::max(i + 1, jstart + 2); j <= n; ++j) {
+            const int len2 = store.seqlen_array[static_cast<std::size_t>(j)];
+            aligner.index_first(store.seq_array[static_cast<std::size_t>(i)], len1);
+            aligner.index_second(store.seq_array[static_cast<std::size_t>(j)], len2);
+            const FastPairResult r =
+                aligner.pair_align(store.seq_array[static_cast<std::size_t>(i)], len1, len2);
+            if (r.partial) t.reporter.info("(Partial alignment)");
+            double score = 0.0;
+            const double d = fast_pair_distance(r.best_score, len1, len2, params.percent, score);
+            tmat[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = d;
+            tmat[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = d;
+            if (score > 0.1)
+                t.reporter.info("Sequences (%d:%d) Aligned. Score: %lg", i, j, score);
+            else
+                t.reporter.info("Sequences (%d:%d) Not Aligned", i, j);
+        }
+    }
+    StageRun run;
+    run.console = t.reporter.text;
+    for (const auto& row : tmat) {
+        run.tmat_bits.emplace_back();
+        for (double d : row) run.tmat_bits.back().push_back(std::bit_cast<std::uint64_t>(d));
+    }
+    return run;
+}
+
+// The pair loop scores with word indexes built once per sequence and fragments linked by score;
+// it must give the text and the distances of the step-by-step aligner, bit for bit.
+TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
+    struct Case {
+        const char* what;
+        bool dna;
+        int ktup, window, signif, wind_gap;
+        bool percent, new_sequences;
+        int families, members;
+    } cases[] = {
+        {"protein defaults", false, 1, 5, 5, 3, true, false, 8, 5},
+        {"protein ktup 2, wide window", false, 2, 12, 8, 1, true, false, 6, 5},
+        {"protein, absolute scores, large gap penalty", false, 1, 3, 2, 40, false, false, 6, 4},
+        {"protein, new sequences", false, 1, 5, 5, 3, true, true, 8, 4},
+        {"dna defaults", true, 2, 4, 4, 5, true, false, 8, 5},
+        {"dna ktup 4", true, 4, 2, 6, 2, true, false, 6, 5},
+        {"dna ktup 1, new sequences", true, 1, 6, 3, 5, true, true, 6, 4},
+    };
+    for (const Case& c : cases) {
+        const Sequences set = related_set(c.dna, c.families, c.members);
+        const int n = static_cast<int>(set.size());
+        const int jstart = c.new_sequences ? n - 8 : 0;
+        KtupleParams params;
+        params.dna = c.dna;
+        params.ktup = c.ktup;
+        params.window = c.window;
+        params.signif = c.signif;
+        params.wind_gap = c.wind_gap;
+        params.percent = c.percent;
+        const StageRun reference = reference_fast_stage(set, c.dna, params, jstart);
+        ASSERT_NE(reference.console.find("Aligned. Score:"), std::string::npos) << c.what;
+        for (unsigned threads : {1u, 4u}) {
+            AlignedStore t(set, c.dna);
+            auto& tmat = t.store.tmat;
+            for (auto& row : tmat)
+                for (double& d : row) d = 0.4242;
+            show_pair(t.store, params, tmat, t.reporter, 0, n, jstart, n, threads);
+            EXPECT_EQ(t.reporter.text, reference.console) << c.what << ", " << threads;
+            std::vector<std::vector<std::uint64_t>> bits;
+            for (const auto& row : tmat) {
+                bits.emplace_back();
+                for (double d : row) bits.back().push_back(std::bit_cast<std::uint64_t>(d));
+            }
+            EXPECT_EQ(bits, reference.tmat_bits) << c.what << ", " << threads;
         }
     }
 }
