@@ -6,8 +6,8 @@
 #include "pairwise/fast_pairwise.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "state/distributed_batches.h"
@@ -336,9 +336,12 @@ double fast_pair_distance(int best_score, int len1, int len2, bool percent, doub
 // the same fragments in the same order and so the same best score, at a lower cost per pair:
 // - the word codes and the word index of every sequence are built once per run (in parallel)
 //   and shared by all workers, instead of once per pair;
-// - a new fragment is linked into the score order from the last fragment of the next higher
-//   score present (kept per score), instead of walking the order from its head. The order is
-//   the same: descending scores, the newest first among equal ones.
+// - the fragment a word extends is found without walking the score order: the first fragment
+//   of that order that may precede the word is the one with the highest score, the newest
+//   among equal scores, of those that may, and those are kept per diagonal and in prefix
+//   maxima over the second sequence (see pair_align), so each word costs O(log len2) instead
+//   of a walk over the fragments made so far. The score order itself is not needed: its
+//   head's score is the highest score.
 
 namespace {
 
@@ -379,7 +382,10 @@ class IndexedPairScorer {
         displ_.assign(work, 0);
         diag_index_.assign(work, 0);
         slopes_.assign(work, 0);
-        for (auto& column : accum_) column.assign(work, 0);
+        best_on_diagonal_.assign(work, no_fragment);
+        score_of_.assign(work, 0);
+        start1_of_.assign(work, 0);
+        start2_of_.assign(work, 0);
     }
 
     FastPairResult pair_align(const SequenceWords& first, int len1, const SequenceWords& second,
@@ -387,10 +393,7 @@ class IndexedPairScorer {
         FastPairResult result;
         const int ktup = params_.ktup;
         const int n = len1 + len2 - 1;
-        maxsf_ = 0;
-        curr_frag_ = 0;
         if (n < 1) return result;
-        start_scores(len1 + ktup + 2);
 
         for (int d = 1; d <= n; ++d) {
             displ_[at(d)] = 0;
@@ -418,152 +421,109 @@ class IndexedPairScorer {
             const int to = static_cast<int>(std::min(static_cast<long long>(n), d + reach));
             for (int k = from; k <= to; ++k) slopes_[at(k)] = 1;
         }
-        for (int d = 1; d <= n; ++d) displ[d] = 0;
+        for (int d = 1; d <= n; ++d) {
+            displ[d] = 0;
+            best_on_diagonal_[at(d)] = no_fragment;
+        }
+        // The prefix maxima over the end of a fragment in the second sequence, 1..len2.
+        if (at(len2) + 1 > earlier_.size()) earlier_.resize(at(len2) + 1);
+        std::fill(earlier_.begin(), earlier_.begin() + len2 + 1, no_fragment);
 
+        // Fragment chaining. The step-by-step aligner walks the fragments in its score order
+        // (descending score, the newest first among equal scores) and takes the first that may
+        // precede the word: the one with the highest (score, number) among those that may.
+        // A fragment may precede the word at (p1, p2) when it lies on the word's diagonal and
+        // starts before p1, or when it ends before both p1 and p2 (start1 + ktup - 1 < p1 and
+        // start2 + ktup - 1 < p2). Fragments are numbered in order of their start1, so they
+        // become eligible in number order as p1 grows: the first kind is kept as the best
+        // fragment of each diagonal, the second in prefix maxima over their end in sequence 2.
         const int frag_limit = 2 * max_aln_length_;
         const char* const slopes = slopes_.data();
-        int* const score_of = accum_[0].data();
-        int* const start1_of = accum_[1].data();
-        int* const start2_of = accum_[2].data();
-        int* const next_of = accum_[4].data();
         const int* const codes1 = first.codes.data();
+        int made = 0;           // fragments made
+        int same_cursor = 1;    // next fragment to enter the best of its diagonal
+        int earlier_cursor = 1; // next fragment to enter the prefix maxima
+        long long best = no_fragment;
         for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
             const int code = codes1[p1];
             if (code < 0) continue;
+            for (; same_cursor <= made && start1_of_[at(same_cursor)] < p1; ++same_cursor) {
+                const int f = same_cursor;
+                long long& b = best_on_diagonal_[at(start1_of_[at(f)] - start2_of_[at(f)] + len2)];
+                b = std::max(b, key_of(f));
+            }
+            for (; earlier_cursor <= made && start1_of_[at(earlier_cursor)] + ktup - 1 < p1;
+                 ++earlier_cursor) {
+                const int f = earlier_cursor;
+                const long long key = key_of(f);
+                for (int k = start2_of_[at(f)] + ktup - 1; k <= len2; k += k & -k)
+                    earlier_[at(k)] = std::max(earlier_[at(k)], key);
+            }
             for (int p2 = heads2[code + 1]; p2 != 0; p2 = chain2[p2]) {
                 const int d = p1 - p2 + len2;
                 if (slopes[d] != 1) continue;
 
+                // The first fragment of the score order that may precede the word.
+                long long found = best_on_diagonal_[at(d)];
+                for (int k = std::min(p2 - 1, len2); k > 0; k -= k & -k)
+                    found = std::max(found, earlier_[at(k)]);
+
                 int score = ktup;
-                int previous = 0;
-                for (int f = maxsf_; f != 0; f = next_of[f]) {
-                    const int a1 = start1_of[f];
-                    const int a2 = start2_of[f];
-                    if (!frag_rel_pos(p1, p2, a1, a2, ktup)) continue;
+                if (found != no_fragment) {
+                    const int f = static_cast<int>(found & 0xffffffffLL);
+                    const int a1 = start1_of_[at(f)];
+                    const int a2 = start2_of_[at(f)];
                     if (p1 - p2 == a1 - a2) {
-                        score = score_of[f] + (p1 > a1 + ktup - 1 ? ktup : p1 - a1);
-                        previous = f;
+                        score = score_of_[at(f)] + (p1 > a1 + ktup - 1 ? ktup : p1 - a1);
                     } else {
                         const int g = displ[d];
                         int s1;
                         if (g == 0) {
                             s1 = ktup;
                         } else {
-                            const int g1 = start1_of[g];
-                            s1 = score_of[g] + (p1 > g1 + ktup - 1 ? ktup : p1 - g1);
+                            const int g1 = start1_of_[at(g)];
+                            s1 = score_of_[at(g)] + (p1 > g1 + ktup - 1 ? ktup : p1 - g1);
                         }
-                        const int s2 = score_of[f] - params_.wind_gap + ktup;
-                        if (s2 > s1) {
-                            score = s2;
-                            previous = f;
-                        } else {
-                            score = s1;
-                            previous = g;
-                        }
+                        const int s2 = score_of_[at(f)] - params_.wind_gap + ktup;
+                        score = s2 > s1 ? s2 : s1;
                     }
-                    break;
                 }
 
-                ++curr_frag_;
-                if (curr_frag_ >= frag_limit) {
+                ++made;
+                if (made >= frag_limit) {
                     result.partial = true;
-                    result.best_score = maxsf_ == 0 ? 0 : score_of[maxsf_];
+                    result.best_score = best == no_fragment ? 0 : static_cast<int>(best >> 32);
                     return result;
                 }
-                displ[d] = curr_frag_;
-                put_frag(score, p1, p2, previous);
+                displ[d] = made;
+                score_of_[at(made)] = score;
+                start1_of_[at(made)] = p1;
+                start2_of_[at(made)] = p2;
+                best = std::max(best, key_of(made));
             }
         }
-        result.best_score = maxsf_ == 0 ? 0 : score_of[maxsf_];
+        result.best_score = best == no_fragment ? 0 : static_cast<int>(best >> 32);
         return result;
     }
 
   private:
-    // Scores 0..range - 1 are kept per score; any other falls back to the walk from the head.
-    void start_scores(int range) {
-        for (std::size_t w = 0; w < present_.size(); ++w) present_[w] = 0;
-        if (at(range) > last_of_.size()) {
-            last_of_.assign(at(range), 0);
-            present_.assign(at(range) / 64 + 1, 0);
-        }
-        walk_ = false;
+    // A fragment's place in the score order, highest first: its score, then its number.
+    long long key_of(int f) const {
+        return static_cast<long long>(
+                   static_cast<unsigned long long>(static_cast<long long>(score_of_[at(f)]))
+                   << 32) |
+               static_cast<long long>(f);
     }
 
-    // The least score present above s, or -1.
-    int next_present_above(int s) const {
-        std::size_t bit = at(s) + 1;
-        std::size_t w = bit / 64;
-        if (w >= present_.size()) return -1;
-        std::uint64_t word = present_[w] & (~std::uint64_t{0} << (bit % 64));
-        while (word == 0) {
-            if (++w == present_.size()) return -1;
-            word = present_[w];
-        }
-        return static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
-    }
-
-    void put_frag(int score, int start1, int start2, int previous) {
-        const std::size_t f = at(curr_frag_);
-        accum_[0][f] = score;
-        accum_[1][f] = start1;
-        accum_[2][f] = start2;
-        accum_[3][f] = previous;
-        if (walk_ || score < 0 || at(score) >= last_of_.size()) {
-            walk_ = true;
-            put_frag_by_walk(score);
-            return;
-        }
-        // Insert after the last fragment of the least higher score, or at the head.
-        const int above = next_present_above(score);
-        if (above < 0) {
-            accum_[4][f] = maxsf_;
-            maxsf_ = curr_frag_;
-        } else {
-            const std::size_t before = at(last_of_[at(above)]);
-            accum_[4][f] = accum_[4][before];
-            accum_[4][before] = curr_frag_;
-        }
-        std::uint64_t& word = present_[at(score) / 64];
-        const std::uint64_t mask = std::uint64_t{1} << (at(score) % 64);
-        if ((word & mask) == 0) {
-            word |= mask;
-            last_of_[at(score)] = curr_frag_;
-        }
-    }
-
-    // The walk of KtupleAligner::put_frag, for a pair whose scores leave the kept range.
-    void put_frag_by_walk(int score) {
-        const std::size_t f = at(curr_frag_);
-        if (maxsf_ == 0) {
-            accum_[4][f] = 0;
-            maxsf_ = curr_frag_;
-            return;
-        }
-        if (score >= accum_[0][at(maxsf_)]) {
-            accum_[4][f] = maxsf_;
-            maxsf_ = curr_frag_;
-            return;
-        }
-        int end = maxsf_;
-        int next = accum_[4][at(end)];
-        while (next != 0 && accum_[0][at(next)] > score) {
-            end = next;
-            next = accum_[4][at(end)];
-        }
-        accum_[4][f] = next;
-        accum_[4][at(end)] = curr_frag_;
-    }
+    static constexpr long long no_fragment = std::numeric_limits<long long>::min();
 
     KtupleParams params_;
     int max_aln_length_;
     std::vector<int> displ_, diag_index_;
     std::vector<char> slopes_;
-    std::vector<int> accum_[5];
-    int maxsf_ = 0;
-    int curr_frag_ = 0;
-    std::vector<int> last_of_;           // per score: the last fragment of that score in order
-    std::vector<std::uint64_t> present_; // per score: one bit, set when a fragment has it
-    bool walk_ = false;                  // this pair's scores left the kept range
+    std::vector<long long> best_on_diagonal_; // per diagonal, over the fragments before p1
+    std::vector<long long> earlier_;          // prefix maxima (a Fenwick tree) by end in seq 2
+    std::vector<int> score_of_, start1_of_, start2_of_;
 };
 
 } // namespace
