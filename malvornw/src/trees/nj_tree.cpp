@@ -3,6 +3,7 @@
 // Contents: the plain join loop (every pair scored in every cycle), the pruned pair search, the
 // join loop (nj_tree), the report writer (print_nj_report).
 #include "trees/nj_tree.h"
+#include "trees/nj_pruned.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,7 +229,7 @@ NjTree plain_nj_tree(DistanceTable& dist, int first_seq, int n) {
 // the winner is the pair of least y unless rounding brings two pairs within a few units in the
 // last place of x. The search therefore works on y, with column sums kept up to date from cycle
 // to cycle instead of summed again (O(N) per cycle instead of O(N^2)), and prunes with bounds
-// in the manner of RapidNJ: each row keeps its distances in increasing order, and once
+// in the manner of RapidNJ: each row keeps its columns by increasing distance, and once
 // (N - 2) dij - Ri - max R exceeds the best y found, no later entry of the row can win.
 //
 // Exactness: every figure here has a proven error bound (`margin`). A pair whose y is more than
@@ -236,19 +237,6 @@ NjTree plain_nj_tree(DistanceTable& dist, int first_seq, int n) {
 // The pairs within two margins (nearly always one) are scored again exactly as the plain loop
 // scores them, from column sums and S summed in the plain loop's order, and the least score,
 // the first in the plain scan order among equal ones, wins, as in the plain loop.
-
-// One entry of a row's ordered distances: a lower bound of the distance in single precision
-// (the distance itself is read from the block) and the column.
-struct RowEntry {
-    float key;
-    int col;
-};
-
-float lower_float(double v) {
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-    return f;
-}
 
 // A pair within reach of the least y, with its y.
 struct Candidate {
@@ -280,11 +268,10 @@ class PrunedJoin {
                 long double sum = 0.0L;
                 for (int j = 1; j <= n_; ++j) sum += row[j];
                 sum_[at(i)] = sum;
-                std::vector<RowEntry>& entries = rows_[at(i)];
+                std::vector<int>& entries = rows_[at(i)];
                 entries.reserve(at(n_ - i));
-                for (int j = i + 1; j <= n_; ++j)
-                    entries.push_back(RowEntry{lower_float(row[j]), j});
-                sort_row(entries);
+                for (int j = i + 1; j <= n_; ++j) entries.push_back(j);
+                sort_row(entries, row);
             });
         entries_ = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
         compacted_at_ = at(n);
@@ -312,19 +299,23 @@ class PrunedJoin {
         // First the head of every row, for a good bound early; then the rest of every row,
         // as far as the bound allows.
         for (int r : alive_) {
-            std::vector<RowEntry>& entries = rows_[at(r)];
+            std::vector<int>& entries = rows_[at(r)];
             std::size_t& h = head_[at(r)];
-            while (h < entries.size() && !valid(r, entries[h].col)) ++h;
-            if (h < entries.size()) consider(r, entries[h].col, fnseqs2);
+            while (h < entries.size() && !valid(r, entries[h])) ++h;
+            if (h < entries.size()) consider(r, entries[h], d_(r, entries[h]), fnseqs2);
         }
         for (int r : alive_) {
-            const std::vector<RowEntry>& entries = rows_[at(r)];
+            const std::vector<int>& entries = rows_[at(r)];
+            const double* const row = d_.row(r).data() + d_.col(0);
             const double base = -approx_[at(r)] - r_max;
             for (std::size_t e = head_[at(r)] + 1; e < entries.size(); ++e) {
-                const RowEntry entry = entries[e];
-                if (fnseqs2 * static_cast<double>(entry.key) + base > best_y_ + 3.0 * margin_)
-                    break;
-                if (valid(r, entry.col)) consider(r, entry.col, fnseqs2);
+                // Only an entry that still stands for its pair holds the distance it was sorted
+                // by; the others are passed over.
+                const int col = entries[e];
+                if (!valid(r, col)) continue;
+                const double dv = row[col];
+                if (fnseqs2 * dv + base > best_y_ + 3.0 * margin_) break;
+                consider(r, col, dv, fnseqs2);
             }
         }
         prune_candidates();
@@ -365,23 +356,23 @@ class PrunedJoin {
                 const std::vector<double>& old_j) {
         tkill_[at(minj)] = 1;
         alive_.erase(std::find(alive_.begin(), alive_.end(), minj));
-        std::vector<RowEntry>().swap(rows_[at(minj)]);
+        std::vector<int>().swap(rows_[at(minj)]);
         const double* const row = d_.row(mini).data() + d_.col(0);
         long double sum = 0.0L;
-        std::vector<RowEntry>& entries = rows_[at(mini)];
+        std::vector<int>& entries = rows_[at(mini)];
         entries_ -= entries.size();
         entries.clear();
         for (int k : alive_) {
             sum += row[k];
             if (k == mini) continue;
-            entries.push_back(RowEntry{lower_float(row[k]), k});
+            entries.push_back(k);
             // The column sum of k loses its terms of mini and minj and gains the new distance.
             sum_[at(k)] += static_cast<long double>(row[k]) -
                            static_cast<long double>(old_i[at(k)]) -
                            static_cast<long double>(old_j[at(k)]);
         }
         sum_[at(mini)] = sum;
-        sort_row(entries);
+        sort_row(entries, row);
         entries_ += entries.size();
         head_[at(mini)] = 0;
         stamp_[at(mini)] = c;
@@ -391,10 +382,10 @@ class PrunedJoin {
     }
 
   private:
-    static void sort_row(std::vector<RowEntry>& entries) {
-        std::sort(entries.begin(), entries.end(), [](const RowEntry& a, const RowEntry& b) {
-            return a.key < b.key || (a.key == b.key && a.col < b.col);
-        });
+    // Orders the columns of a row by their distance in `row` (positions from 1).
+    static void sort_row(std::vector<int>& entries, const double* row) {
+        std::sort(entries.begin(), entries.end(),
+                  [row](int a, int b) { return row[a] < row[b] || (row[a] == row[b] && a < b); });
     }
 
     // An entry of row r stands for the pair (r, col) while col is active and its own row is not
@@ -403,8 +394,8 @@ class PrunedJoin {
         return tkill_[at(col)] == 0 && stamp_[at(r)] >= stamp_[at(col)];
     }
 
-    void consider(int r, int col, double fnseqs2) {
-        const double y = fnseqs2 * d_(r, col) - approx_[at(r)] - approx_[at(col)];
+    void consider(int r, int col, double dv, double fnseqs2) {
+        const double y = fnseqs2 * dv - approx_[at(r)] - approx_[at(col)];
         if (y > best_y_ + 2.0 * margin_) return;
         if (y < best_y_) best_y_ = y;
         candidates_.push_back(Candidate{y, std::min(r, col), std::max(r, col)});
@@ -472,10 +463,10 @@ class PrunedJoin {
     void compact() {
         std::size_t total = 0;
         for (int r : alive_) {
-            std::vector<RowEntry>& entries = rows_[at(r)];
+            std::vector<int>& entries = rows_[at(r)];
             std::size_t kept = 0;
             for (std::size_t e = head_[at(r)]; e < entries.size(); ++e)
-                if (valid(r, entries[e].col)) entries[kept++] = entries[e];
+                if (valid(r, entries[e])) entries[kept++] = entries[e];
             entries.resize(kept);
             entries.shrink_to_fit();
             head_[at(r)] = 0;
@@ -491,9 +482,9 @@ class PrunedJoin {
     Block& d_;
     int n_;
     double largest_;
-    std::vector<std::vector<RowEntry>> rows_;
-    std::vector<std::size_t> head_; // entries before it are no longer valid
-    std::vector<int> stamp_;        // cycle whose join renewed the row, 0 for none
+    std::vector<std::vector<int>> rows_; // per row: its columns by increasing distance
+    std::vector<std::size_t> head_;      // entries before it are no longer valid
+    std::vector<int> stamp_;             // cycle whose join renewed the row, 0 for none
     std::vector<int> tkill_;
     std::vector<long double> sum_; // column sums kept up to date
     std::vector<double> approx_;   // sum_ of this cycle in double precision
@@ -530,6 +521,13 @@ double largest_distance(Block& d, int n) {
 // ---------------------------------------------------------------------------------------------
 
 NjTree nj_tree(DistanceTable& dist, int first_seq, int n) {
+    // Below some thousand positions the plain loop takes well under a second, and the pruned
+    // search's ordered rows (half a table of column numbers) would raise the run's peak memory.
+    if (n < pruned_search_from) return plain_nj_tree(dist, first_seq, n);
+    return nj_tree_pruned(dist, first_seq, n);
+}
+
+NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
     Block d(dist, first_seq);
     // Beyond 1e100 a sum of squares of the figures below could leave the range of a double.
     const double largest = n >= 4 ? largest_distance(d, n) : 0.0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "distance_table.h"
+#include "trees/nj_pruned.h"
 #include "trees/nj_tree.h"
 
 namespace malvorn {
@@ -253,6 +254,8 @@ TEST(NjTree, TrichotomyRoundingAndNegativeLengths) {
     EXPECT_EQ(nj_tree(d, 1, 3).left_branch[1], 0.0);
 }
 
+std::uint64_t bits(double v);
+
 TEST(NjTree, WorksOnTheBlockOfARange) {
     // Store positions 3..6 hold the worked example; the rest must not be read.
     DistanceTable d(8, std::vector<double>(8, 99.0));
@@ -263,6 +266,32 @@ TEST(NjTree, WorksOnTheBlockOfARange) {
     EXPECT_NEAR(tree.left_branch[4], 0.3, 1e-12);
     EXPECT_DOUBLE_EQ(d[1][2], 99.0);
     EXPECT_DOUBLE_EQ(d[7][7], 99.0);
+
+    // The pruned search on a block of 40 at positions 3..42 of a table of 50: the tree of the
+    // block alone, and nothing outside the block touched.
+    unsigned x = 5;
+    std::vector<double> upper;
+    for (int k = 0; k < 40 * 39 / 2; ++k) {
+        x = x * 1103515245u + 12345u;
+        upper.push_back(static_cast<double>((x >> 12) % 9) / 8.0);
+    }
+    DistanceTable alone = table_of(40, upper);
+    DistanceTable big(51, std::vector<double>(51, 99.0));
+    for (int i = 1; i <= 40; ++i)
+        for (int j = 1; j <= 40; ++j) big[at(i + 2)][at(j + 2)] = alone[at(i)][at(j)];
+    const NjTree expected = nj_tree(alone, 1, 40);
+    const NjTree pruned = nj_tree_pruned(big, 3, 40);
+    ASSERT_EQ(pruned.cycles.size(), expected.cycles.size());
+    for (std::size_t k = 0; k < expected.cycles.size(); ++k) {
+        EXPECT_EQ(pruned.cycles[k].mini, expected.cycles[k].mini);
+        EXPECT_EQ(pruned.cycles[k].minj, expected.cycles[k].minj);
+        EXPECT_EQ(bits(pruned.cycles[k].bi), bits(expected.cycles[k].bi));
+    }
+    EXPECT_EQ(pruned.standard_tree, expected.standard_tree);
+    for (int i = 1; i <= 50; ++i) {
+        EXPECT_DOUBLE_EQ(big[1][at(i)], 99.0);
+        EXPECT_DOUBLE_EQ(big[at(i)][50], 99.0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -375,26 +404,30 @@ std::uint64_t bits(double v) {
     return std::bit_cast<std::uint64_t>(v);
 }
 
-// The tree of the block against the plain join, cycle by cycle and bit by bit.
+// The tree of the block against the plain join, cycle by cycle and bit by bit, by nj_tree and
+// by the pruned search (which nj_tree takes only for large blocks).
 void expect_same_as_plain_join(const DistanceTable& original, int n, const std::string& what) {
     const PlainJoin expected = plain_join(original, n);
-    DistanceTable work = original;
-    const NjTree tree = nj_tree(work, 1, n);
-    ASSERT_EQ(tree.cycles.size(), expected.cycles.size()) << what << " " << n;
-    for (std::size_t k = 0; k < tree.cycles.size(); ++k) {
-        const NjCycle &ours = tree.cycles[k], &theirs = expected.cycles[k];
-        ASSERT_EQ(ours.mini, theirs.mini) << what << " " << n << " cycle " << k + 1;
-        ASSERT_EQ(ours.minj, theirs.minj) << what << " " << n << " cycle " << k + 1;
-        EXPECT_EQ(bits(ours.bi), bits(theirs.bi)) << what << " " << n;
-        EXPECT_EQ(bits(ours.bj), bits(theirs.bj)) << what << " " << n;
-        EXPECT_EQ(ours.mini_is_node, theirs.mini_is_node);
-        EXPECT_EQ(ours.minj_is_node, theirs.minj_is_node);
+    for (bool pruned : {false, true}) {
+        DistanceTable work = original;
+        const NjTree tree = pruned ? nj_tree_pruned(work, 1, n) : nj_tree(work, 1, n);
+        const std::string how = what + " " + std::to_string(n) + (pruned ? " pruned" : " nj_tree");
+        ASSERT_EQ(tree.cycles.size(), expected.cycles.size()) << how;
+        for (std::size_t k = 0; k < tree.cycles.size(); ++k) {
+            const NjCycle &ours = tree.cycles[k], &theirs = expected.cycles[k];
+            ASSERT_EQ(ours.mini, theirs.mini) << how << " cycle " << k + 1;
+            ASSERT_EQ(ours.minj, theirs.minj) << how << " cycle " << k + 1;
+            EXPECT_EQ(bits(ours.bi), bits(theirs.bi)) << how;
+            EXPECT_EQ(bits(ours.bj), bits(theirs.bj)) << how;
+            EXPECT_EQ(ours.mini_is_node, theirs.mini_is_node) << how;
+            EXPECT_EQ(ours.minj_is_node, theirs.minj_is_node) << how;
+        }
+        for (std::size_t k = 0; k < expected.left.size(); ++k) {
+            EXPECT_EQ(bits(tree.left_branch[k]), bits(expected.left[k])) << how;
+            EXPECT_EQ(bits(tree.right_branch[k]), bits(expected.right[k])) << how;
+        }
+        EXPECT_EQ(tree.standard_tree, expected.rows) << how;
     }
-    for (std::size_t k = 0; k < expected.left.size(); ++k) {
-        EXPECT_EQ(bits(tree.left_branch[k]), bits(expected.left[k])) << what << " " << n;
-        EXPECT_EQ(bits(tree.right_branch[k]), bits(expected.right[k])) << what << " " << n;
-    }
-    EXPECT_EQ(tree.standard_tree, expected.rows) << what << " " << n;
 }
 
 TEST(NjTree, SameJoinsAndBitsAsTheJoinWrittenOutStepByStep) {
@@ -462,10 +495,12 @@ TEST(NjTree, DistancesInTheMillionsMakeNoJoin) {
     const int n = 40;
     std::vector<double> upper;
     for (int k = 0; k < n * (n - 1) / 2; ++k) upper.push_back(2.0e6 + static_cast<double>(k % 5));
-    DistanceTable d = table_of(n, upper);
-    const NjTree tree = nj_tree(d, 1, n);
-    EXPECT_TRUE(tree.cycles.empty());
-    EXPECT_EQ(tree.left_branch[1], 0.0);
+    for (bool pruned : {false, true}) {
+        DistanceTable d = table_of(n, upper);
+        const NjTree tree = pruned ? nj_tree_pruned(d, 1, n) : nj_tree(d, 1, n);
+        EXPECT_TRUE(tree.cycles.empty()) << pruned;
+        EXPECT_EQ(tree.left_branch[1], 0.0) << pruned;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
