@@ -221,7 +221,7 @@ bool is_symmetric(const WorkingMatrix& matrix) {
 // Below this many columns of pair work the pairs are done on the calling thread alone.
 constexpr double parallel_work_threshold = 4.0e6;
 // Pairs worked out between two rounds of adding them to the total (bounds the values held).
-constexpr std::size_t pairs_per_round = std::size_t{1} << 16;
+constexpr std::size_t pairs_per_round = std::size_t{1} << 13;
 
 // Works out the values of every pair s1 > s2 and hands them to take(s1, s2, values) in the pair
 // order (s1 ascending, s2 ascending). `with_matrix` false leaves the matrix sums 0.
@@ -312,7 +312,20 @@ long long alignment_score_value(const SequenceStore& store, float gap_open, Repo
     constexpr long long exact_float_limit = 1LL << 24;
     float unit_charge = 100.0f * gap_open;
     if (!(unit_charge < max_opening_charge)) unit_charge = max_opening_charge;
-    if (std::isfinite(unit_charge) && std::floor(unit_charge) == unit_charge &&
+    // A first bound without the column counts: every pair adds at most the largest matrix
+    // value at each residue of its shorter row. Far above the range the counts are not built.
+    int largest_value = 0;
+    for (const auto& row : matrix)
+        for (int v : row) largest_value = std::max(largest_value, std::abs(v));
+    int most_residues = 0;
+    for (int s = 1; s <= store.nseqs; ++s)
+        most_residues = std::max(most_residues, readable_length(store, s));
+    const double pairs =
+        0.5 * static_cast<double>(store.nseqs) * static_cast<double>(store.nseqs - 1);
+    const bool may_fit =
+        pairs * static_cast<double>(largest_value) * static_cast<double>(most_residues) <=
+        64.0 * static_cast<double>(exact_float_limit);
+    if (may_fit && std::isfinite(unit_charge) && std::floor(unit_charge) == unit_charge &&
         is_symmetric(matrix)) {
         const ColumnTotals totals = column_totals(store, matrix);
         if (totals.absolute_sum <= exact_float_limit) {

@@ -346,9 +346,11 @@ double fast_pair_distance(int best_score, int len1, int len2, bool percent, doub
 namespace {
 
 // The words of one sequence: codes[p] for the word starting at p (1..len - ktup + 1; -1 when
-// it has none), and its word index.
+// it has none), held in 16 bits when every code fits (otherwise empty: the codes are worked out
+// from the sequence as they are needed), and its word index.
 struct SequenceWords {
-    std::vector<int> codes;
+    const std::vector<char>* seq = nullptr;
+    std::vector<std::int16_t> codes;
     WordIndex index;
 };
 
@@ -356,7 +358,19 @@ struct SequenceWords {
 std::vector<SequenceWords> index_sequences(const SequenceStore& store, const KtupleParams& params,
                                            int last, unsigned threads) {
     std::vector<SequenceWords> words(at(last) + 1);
-    const std::size_t heads = at(word_code_count(params)) + 1;
+    const int code_count = word_code_count(params);
+    const std::size_t heads = at(code_count) + 1;
+    const bool short_codes = code_count <= std::numeric_limits<std::int16_t>::max();
+    // Allocated here, filled by the workers: memory taken inside a worker stays with that
+    // worker's heap after the run, which would raise the process's peak for the stages after.
+    for (int s = 1; s <= last; ++s) {
+        const int len = store.seqlen_array[at(s)];
+        SequenceWords& w = words[at(s)];
+        w.seq = &store.seq_array[at(s)];
+        w.index.heads.assign(heads, 0);
+        w.index.chain.assign(at(std::max(len, 0)) + 1, 0);
+        if (short_codes) w.codes.assign(at(std::max(len, 0)) + 2, -1);
+    }
     compute_in_parallel(
         at(last), threads, [] { return 0; },
         [&](int&, std::size_t k) {
@@ -364,12 +378,10 @@ std::vector<SequenceWords> index_sequences(const SequenceStore& store, const Ktu
             const std::vector<char>& seq = store.seq_array[at(s)];
             const int len = store.seqlen_array[at(s)];
             SequenceWords& w = words[at(s)];
-            w.index.heads.assign(heads, 0);
-            w.index.chain.assign(at(std::max(len, 0)) + 1, 0);
             make_ptrs(w.index, seq, len, params);
-            w.codes.assign(at(std::max(len, 0)) + 2, -1);
+            if (!short_codes) return;
             for (int p = 1; p <= len - params.ktup + 1; ++p)
-                w.codes[at(p)] = word_code(seq, p, params);
+                w.codes[at(p)] = static_cast<std::int16_t>(word_code(seq, p, params));
         });
     return words;
 }
@@ -439,13 +451,13 @@ class IndexedPairScorer {
         // fragment of each diagonal, the second in prefix maxima over their end in sequence 2.
         const int frag_limit = 2 * max_aln_length_;
         const char* const slopes = slopes_.data();
-        const int* const codes1 = first.codes.data();
+        const std::int16_t* const codes1 = first.codes.empty() ? nullptr : first.codes.data();
         int made = 0;           // fragments made
         int same_cursor = 1;    // next fragment to enter the best of its diagonal
         int earlier_cursor = 1; // next fragment to enter the prefix maxima
         long long best = no_fragment;
         for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
-            const int code = codes1[p1];
+            const int code = codes1 ? codes1[p1] : word_code(*first.seq, p1, params_);
             if (code < 0) continue;
             for (; same_cursor <= made && start1_of_[at(same_cursor)] < p1; ++same_cursor) {
                 const int f = same_cursor;
