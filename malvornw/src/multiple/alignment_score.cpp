@@ -220,11 +220,25 @@ bool is_symmetric(const WorkingMatrix& matrix) {
 
 // Below this many columns of pair work the pairs are done on the calling thread alone.
 constexpr double parallel_work_threshold = 4.0e6;
-// Pairs worked out between two rounds of adding them to the total (bounds the values held).
-constexpr std::size_t pairs_per_round = std::size_t{1} << 13;
+// Pairs worked out between two rounds of adding them to the total, at least (bounds the values
+// held for small alignments), and pairs a worker takes at a time.
+constexpr std::size_t min_pairs_per_round = std::size_t{1} << 13;
+constexpr std::size_t pairs_per_block = 256;
 
 // Works out the values of every pair s1 > s2 and hands them to take(s1, s2, values) in the pair
 // order (s1 ascending, s2 ascending). `with_matrix` false leaves the matrix sums 0.
+// The pair (a, b), a > b >= 1, at position k of the pair order (from 0).
+void pair_at(std::size_t k, int& a, int& b) {
+    // Row a holds positions (a - 1)(a - 2) / 2 .. a (a - 1) / 2 - 1.
+    auto first_of = [](std::size_t row) { return (row - 1) * (row - 2) / 2; };
+    auto row =
+        static_cast<std::size_t>((1.0 + std::sqrt(1.0 + 8.0 * static_cast<double>(k))) / 2.0 + 1.0);
+    while (row > 2 && first_of(row) > k) --row;
+    while (first_of(row + 1) <= k) ++row;
+    a = static_cast<int>(row);
+    b = static_cast<int>(k - first_of(row)) + 1;
+}
+
 template <class Take>
 void for_each_pair_in_order(const SequenceStore& store, const AlignedRows& rows,
                             const WorkingMatrix& matrix, bool with_matrix, Take take) {
@@ -237,43 +251,45 @@ void for_each_pair_in_order(const SequenceStore& store, const AlignedRows& rows,
     const double work = static_cast<double>(n) * static_cast<double>(runs);
     const unsigned threads = work < parallel_work_threshold ? 1u : worker_count();
 
+    // Rounds of consecutive pairs, each cut into blocks for the workers: some sixty rounds
+    // (few thread starts, few values held at once), each with many blocks (work for every
+    // worker whatever the row lengths).
+    const std::size_t total = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
+    const std::size_t round_size = std::max(min_pairs_per_round, total / 64 + 1);
     std::vector<PairValues> values;
-    std::vector<std::size_t> row_start;
-    int s1 = 2;
-    while (s1 <= n) {
-        // A round: rows s1..last_row, each with its pairs against every earlier row.
-        int last_row = s1;
-        std::size_t pairs = static_cast<std::size_t>(s1 - 1);
-        while (last_row < n && pairs + static_cast<std::size_t>(last_row) <= pairs_per_round)
-            pairs += static_cast<std::size_t>(last_row++);
-        values.assign(pairs, PairValues{});
-        row_start.assign(static_cast<std::size_t>(last_row - s1 + 2), 0);
-        for (int r = s1; r <= last_row; ++r)
-            row_start[static_cast<std::size_t>(r - s1 + 1)] =
-                row_start[static_cast<std::size_t>(r - s1)] + static_cast<std::size_t>(r - 1);
-
-        const int first_row = s1;
+    for (std::size_t first = 0; first < total; first += round_size) {
+        const std::size_t count = std::min(round_size, total - first);
+        values.assign(count, PairValues{});
+        const std::size_t blocks = (count + pairs_per_block - 1) / pairs_per_block;
         compute_in_parallel(
-            static_cast<std::size_t>(last_row - first_row + 1), threads, [] { return 0; },
-            [&](int&, std::size_t k) {
-                const int a = first_row + static_cast<int>(k);
-                const RowView ra = rows.row(a);
-                const int L = store.seqlen_array[static_cast<std::size_t>(a)];
-                PairValues* out = values.data() + row_start[k];
-                for (int b = 1; b < a; ++b) {
+            blocks, threads, [] { return 0; },
+            [&](int&, std::size_t block) {
+                const std::size_t from = block * pairs_per_block;
+                const std::size_t to = std::min(count, from + pairs_per_block);
+                int a = 0, b = 0;
+                pair_at(first + from, a, b);
+                for (std::size_t k = from; k < to; ++k) {
+                    const RowView ra = rows.row(a);
                     const RowView rb = rows.row(b);
-                    PairValues& v = out[b - 1];
+                    const int L = store.seqlen_array[static_cast<std::size_t>(a)];
+                    PairValues& v = values[k];
                     if (with_matrix) v.matrix_sum = matrix_sum_of(ra, rb, matrix);
                     v.openings = openings_of(ra, rb, L) + openings_of(rb, ra, L);
+                    if (++b == a) {
+                        ++a;
+                        b = 1;
+                    }
                 }
             });
-
-        for (int a = first_row; a <= last_row; ++a) {
-            const PairValues* row_values =
-                values.data() + row_start[static_cast<std::size_t>(a - first_row)];
-            for (int b = 1; b < a; ++b) take(a, b, row_values[b - 1]);
+        int a = 0, b = 0;
+        pair_at(first, a, b);
+        for (std::size_t k = 0; k < count; ++k) {
+            take(a, b, values[k]);
+            if (++b == a) {
+                ++a;
+                b = 1;
+            }
         }
-        s1 = last_row + 1;
     }
 }
 
