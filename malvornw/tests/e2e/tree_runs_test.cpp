@@ -102,13 +102,15 @@ TEST_F(TreeRunsCommandLine, TreeAndBootstrapFilesAndTheirAnnouncements) {
             }
             EXPECT_TRUE(ends_with(output_, announcements + "\n")) << output_;
             // A second run with the same command line writes the same files.
-            if (repeat == 0)
+            if (repeat == 0) {
                 first_run = files;
-            else
+            } else {
                 EXPECT_EQ(files, first_run);
+            }
         }
-        if (c.args[1] == "/bootstrap=100")
+        if (c.args[1] == "/bootstrap=100") {
             EXPECT_NE(output_.find("\ntemp = 7; seed = 7;\n"), std::string::npos);
+        }
     }
 }
 

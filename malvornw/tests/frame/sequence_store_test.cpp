@@ -5,6 +5,7 @@
 
 #include "state/residue_codes.h"
 #include "state/sequence_store.h"
+#include "numbered_name.h"
 
 namespace malvorn {
 namespace {
@@ -18,7 +19,7 @@ SequenceStore filled(int n) {
     SequenceStore st;
     st.alloc_aln(n);
     for (int i = 1; i <= n; ++i) {
-        st.names[u(i)] = "s" + std::to_string(i);
+        st.names[u(i)] = test::numbered("s", i);
         st.titles[u(i)] = "title " + std::to_string(i);
         st.seq_weight[u(i - 1)] = 10 * i;
         st.alloc_seq(i, i);
@@ -50,7 +51,7 @@ TEST(SequenceStore, GrowingFrom3To5KeepsTheLoadedSequences) {
     ASSERT_GE(st.seq_weight.size(), 5u);
     ASSERT_GE(st.tmat.size(), 6u);
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(st.names[u(i)], "s" + std::to_string(i));
+        EXPECT_EQ(st.names[u(i)], test::numbered("s", i));
         EXPECT_EQ(st.titles[u(i)], "title " + std::to_string(i));
         EXPECT_EQ(st.seq_weight[u(i - 1)], 10 * i);
         EXPECT_EQ(st.seq_array[u(i)].size(), u(i) + 2);

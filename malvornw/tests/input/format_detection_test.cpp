@@ -33,7 +33,9 @@ Detected detect(const std::string& text, bool dnaflag = false) {
     // The file is rewound: the next read gets its first line.
     std::string first;
     EXPECT_EQ(fin.next(first) || text.empty(), true);
-    if (!text.empty()) EXPECT_EQ(first, text.substr(0, first.size()));
+    if (!text.empty()) {
+        EXPECT_EQ(first, text.substr(0, first.size()));
+    }
     return {s.seqFormat, n, s.dnaflag, out.str()};
 }
 

@@ -21,7 +21,7 @@ namespace {
 template <typename Table> int cell(const Table& t, std::string_view order, char a, char b) {
     std::size_t i = order.find(a), j = order.find(b);
     if (i < j) std::swap(i, j);
-    return t[i * (i + 1) / 2 + j];
+    return t.at(i * (i + 1) / 2 + j);
 }
 
 TEST(BuiltinTables, ProteinTablesHaveTheirIdentifyingValues) {

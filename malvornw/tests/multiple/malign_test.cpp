@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\nGroup 1:                     Delayed\nSequence:2     Score:90"},
                       CutoffCase{"at31", "(a:0.345,b:0.345);\n",
                                  "\nGroup 1: Sequences:   2      Score:90"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Malign, SingleSequenceReadsNoTreeAndIsPlaced) {
     StoreFixture f;

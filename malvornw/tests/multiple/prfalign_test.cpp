@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                         50},
         // Identical sequences: no gap at all.
         TwoSequenceCase{"identical", "MKVLAW", "MKVLAW", "MKVLAW", "MKVLAW", 60}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Prfalign, InternalGapGoesOppositeTheMissingResidues) {
     StoreFixture f;

@@ -10,6 +10,7 @@
 #include "aligned_store.h"
 #include "capture_file.h"
 #include "output/gcg_checksum.h"
+#include "numbered_name.h"
 
 namespace malvorn {
 
@@ -52,7 +53,7 @@ TEST(AlignmentWriters, ConservationCharacters) {
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::string>> seqs;
         for (std::size_t k = 0; k < c.column.size(); ++k)
-            seqs.emplace_back("s" + std::to_string(k), "M" + c.column[k]);
+            seqs.emplace_back(test::numbered("s", static_cast<long long>(k)), "M" + c.column[k]);
         AlignedStore a(seqs, c.dna);
         EXPECT_EQ(conservation_line(a.store, c.dna, 1, 3, 2, 2), std::string(1, c.mark)) << c.label;
     }

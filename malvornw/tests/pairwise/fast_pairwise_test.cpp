@@ -119,8 +119,9 @@ TEST(FastPairwiseSort, LongInputsEndSortedWithCompanionsAlong) {
     }
     des_quick_sort(key, companion, 2000);
     for (int i = 1; i <= 2000; ++i) {
-        if (i > 1)
+        if (i > 1) {
             EXPECT_LE(key[static_cast<std::size_t>(i - 1)], key[static_cast<std::size_t>(i)]);
+        }
         EXPECT_EQ(original[static_cast<std::size_t>(companion[static_cast<std::size_t>(i)])],
                   key[static_cast<std::size_t>(i)]);
     }

@@ -15,6 +15,7 @@
 #include "pairwise/full_pairwise.h"
 #include "pairwise_params.h"
 #include "state/worker_pool.h"
+#include "numbered_name.h"
 
 namespace malvorn {
 namespace {
@@ -47,7 +48,7 @@ Sequences related_set(bool dna, int families, int members) {
                 if (roll == 2) s += '-';
                 s += roll == 3 ? alphabet[next(static_cast<unsigned>(alphabet.size()))] : c;
             }
-            set.emplace_back("s" + std::to_string(set.size() + 1), s);
+            set.emplace_back(test::numbered("s", static_cast<long long>(set.size() + 1)), s);
         }
     }
     set.emplace_back("run1", std::string(50, 'A'));
@@ -116,8 +117,9 @@ TEST(ThreadedPairs, SameTextAndDistancesAsTheSequentialLoop) {
         const int jstart = c.new_sequences ? new_seq - 2 : 0;
         const StageRun reference = run_stage(set, c.dna, c.method, jstart, c.debug, 1);
         ASSERT_NE(reference.console.find("Aligned. Score:"), std::string::npos) << c.what;
-        if (c.method == Method::fast)
+        if (c.method == Method::fast) {
             EXPECT_NE(reference.console.find("(Partial alignment)"), std::string::npos) << c.what;
+        }
         for (unsigned threads : {2u, 3u, 8u}) {
             const StageRun threaded = run_stage(set, c.dna, c.method, jstart, c.debug, threads);
             EXPECT_EQ(threaded.console, reference.console) << c.what << ", " << threads;

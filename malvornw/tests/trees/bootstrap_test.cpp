@@ -9,6 +9,7 @@
 #include "trees/bootstrap_counts.h"
 #include "trees/bootstrap_trials.h"
 #include "trees/nj_tree.h"
+#include "numbered_name.h"
 
 namespace malvorn {
 namespace {
@@ -75,7 +76,7 @@ std::vector<std::pair<std::string, std::string>> four_groups(int length, int mem
             for (int k = 0; k < length; ++k)
                 if (next() % 100 < 5)
                     s[static_cast<std::size_t>(k)] = letters[next() % letters.size()];
-            seqs.emplace_back("g" + std::to_string(g) + "m" + std::to_string(m), s);
+            seqs.emplace_back(test::numbered("g", g) + "m" + std::to_string(m), s);
         }
     }
     return seqs;

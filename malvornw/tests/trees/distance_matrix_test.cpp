@@ -372,13 +372,14 @@ TEST(DistanceRange, SameDistancesCountsAndTextsAsThePerPairCalculators) {
                         << what;
                     for (int i = 1; i <= n; ++i)
                         for (int j = 1; j <= n; ++j)
-                            if (i != j)
+                            if (i != j) {
                                 EXPECT_EQ(
                                     std::bit_cast<std::uint64_t>(dist[static_cast<std::size_t>(i)]
                                                                      [static_cast<std::size_t>(j)]),
                                     std::bit_cast<std::uint64_t>(expected[static_cast<std::size_t>(
                                         i)][static_cast<std::size_t>(j)]))
                                     << what << " (" << i << ", " << j << ")";
+                            }
                 }
             }
         }

@@ -154,7 +154,7 @@ TEST(NjTree, AgreesWithPhylipNeighborOnRandomMatrices) {
             DistanceTable work = original;
             const NjTree tree = nj_tree(work, 1, n);
             const SplitLengths ours = our_splits(tree);
-            NewickParser parser{theirs_text, n};
+            NewickParser parser{theirs_text, n, 0, {}};
             parser.node();
             ASSERT_EQ(ours.size(), parser.splits.size()) << theirs_text;
             for (const auto& [split, length] : ours) {

@@ -8,6 +8,7 @@
 
 #include "tree_reading_support.h"
 #include "trees/tree_rooting.h"
+#include "numbered_name.h"
 
 namespace malvorn {
 namespace {
@@ -156,7 +157,7 @@ TEST(Rooting, KeepsPathLengths) {
 
 std::vector<std::string> numbered_names(int n) {
     std::vector<std::string> names;
-    for (int i = 1; i <= n; ++i) names.push_back("s" + std::to_string(i));
+    for (int i = 1; i <= n; ++i) names.push_back(test::numbered("s", i));
     return names;
 }
 

@@ -6,6 +6,7 @@
 
 #include "tree_reading_support.h"
 #include "trees/similarities.h"
+#include "numbered_name.h"
 
 namespace malvorn {
 namespace {
@@ -142,7 +143,7 @@ TEST(Similarities, AtMostFivePairsAreListed) {
 TEST(Similarities, LaidOutPathsMatchClimbing) {
     const int n = 50;
     std::vector<std::string> names;
-    for (int i = 1; i <= n; ++i) names.push_back("s" + std::to_string(i));
+    for (int i = 1; i <= n; ++i) names.push_back(test::numbered("s", i));
     for (unsigned seed : {3u, 99u}) {
         TreeCase c(names);
         ASSERT_EQ(c.read(test::scrambled_tree(n, seed)), 1) << c.out.str();

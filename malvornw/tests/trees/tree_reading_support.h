@@ -9,6 +9,7 @@
 #include "state/console.h"
 #include "state/sequence_store.h"
 #include "trees/tree_reading.h"
+#include "numbered_name.h"
 
 namespace malvorn::test {
 
@@ -74,7 +75,7 @@ inline std::string scrambled_tree(int n, unsigned seed) {
         return (seed >> 16) & 0x7fff;
     };
     auto length = [&]() { return "0." + std::to_string(next() % 900 + 100); };
-    for (int i = 1; i <= n; ++i) parts.push_back("s" + std::to_string(i) + ":" + length());
+    for (int i = 1; i <= n; ++i) parts.push_back(test::numbered("s", i) + ":" + length());
     while (parts.size() > 3) {
         auto take = [&]() {
             std::size_t k = next() % parts.size();

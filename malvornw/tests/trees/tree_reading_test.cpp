@@ -9,6 +9,7 @@
 #include "state/program_exit.h"
 #include "tree_reading_support.h"
 #include "trees/alignment_sets.h"
+#include "numbered_name.h"
 
 namespace malvorn {
 namespace {
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"a", "b"},
                     "(A:1e99999,B:1);",
                     "Tree file test.dnd holds a branch length that is not a finite number"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& param_info) { return std::string(param_info.param.label); });
 
 TEST(TreeReading, MissingFileIsReported) {
     TreeCase c({"a", "b"});
@@ -219,7 +220,7 @@ TEST(TreeReading, DeepButLegitimateTreeIsRead) {
     // 3000 leaves nested 2999 levels deep: allowed for 3000 sequences, read without recursion.
     const int n = 3000;
     std::vector<std::string> names;
-    for (int i = 1; i <= n; ++i) names.push_back("s" + std::to_string(i));
+    for (int i = 1; i <= n; ++i) names.push_back(test::numbered("s", i));
     TreeCase c(names);
     ASSERT_EQ(c.read(test::caterpillar(n)), 1) << c.out.str().substr(0, 200);
     EXPECT_EQ(c.tree[c.tree.root].order, n);

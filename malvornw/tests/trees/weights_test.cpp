@@ -7,6 +7,7 @@
 
 #include "tree_reading_support.h"
 #include "trees/seq_weights.h"
+#include "numbered_name.h"
 
 namespace malvorn {
 namespace {
@@ -54,7 +55,7 @@ TEST(Weights, EqualWeightsWithoutLengthsOrWhenSwitchedOff) {
 TEST(Weights, EqualWeightsStayPositiveBeyondHundredSequences) {
     std::vector<std::string> names;
     std::string tree = "s0";
-    for (int i = 0; i < 150; ++i) names.push_back("s" + std::to_string(i));
+    for (int i = 0; i < 150; ++i) names.push_back(test::numbered("s", i));
     for (int i = 1; i < 150; ++i) tree = "(" + tree + ",s" + std::to_string(i) + ")";
     TreeCase c(names);
     ASSERT_EQ(c.read(tree + ";"), 1) << c.out.str();

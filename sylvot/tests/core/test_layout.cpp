@@ -142,14 +142,21 @@ TEST(Drawing, LabelAlignmentShifts) {
     EXPECT_EQ(l2->alignment, 'b');
     drawTree(tree, surface, "t");
     for (const auto& call : surface.calls) {
-        if (call.text == "L1") EXPECT_DOUBLE_EQ(call.y, 0.04 + l1->y * tree.scaleY - 0.04);
-        if (call.text == "L2") EXPECT_DOUBLE_EQ(call.y, 0.04 + l2->y * tree.scaleY);
+        if (call.text == "L1") {
+            EXPECT_DOUBLE_EQ(call.y, 0.04 + l1->y * tree.scaleY - 0.04);
+        }
+        if (call.text == "L2") {
+            EXPECT_DOUBLE_EQ(call.y, 0.04 + l2->y * tree.scaleY);
+        }
     }
     const TextItem* length = findText(tree, "3.000");
     ASSERT_NE(length, nullptr);
     EXPECT_DOUBLE_EQ(length->x, 0.3);
-    for (const auto& call : surface.calls)
-        if (call.text == "3.000") EXPECT_DOUBLE_EQ(call.y, 0.04 + length->y * tree.scaleY + 0.004);
+    for (const auto& call : surface.calls) {
+        if (call.text == "3.000") {
+            EXPECT_DOUBLE_EQ(call.y, 0.04 + length->y * tree.scaleY + 0.004);
+        }
+    }
 }
 
 // ============================================================================================

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"ColonThenParen", "(a:1,b:1,c:)", msgMissingLength},
                       RefusedCase{"InfiniteLength", "(a:inf,b:1,c:1);", msgMissingLength},
                       RefusedCase{"UnclosedComment", "[a comment (a,b,c);", msgUnclosedComment}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ReaderFiles, MissingFileAndOverlongName) {
     PlotTree tree;
@@ -149,7 +149,9 @@ TEST(ReaderFiles, StoredTextIsBounded) {
         std::istringstream file(c.text);
         message = readTreeText(file, text, 9);
         EXPECT_EQ(!message, c.fits) << c.text;
-        if (!c.fits && message) EXPECT_EQ(*message, msgTextTooLong) << c.text;
+        if (!c.fits && message) {
+            EXPECT_EQ(*message, msgTextTooLong) << c.text;
+        }
     }
 }
 
@@ -250,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                      -1,
                      LengthState::yes,
                      {"a", "b", "c"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ReaderNumbering, RootedTreeOuterGroupIsRoot) {
     PlotTree tree;
@@ -447,8 +449,8 @@ INSTANTIATE_TEST_SUITE_P(Reader, ProgramWrittenTree,
                                            WrittenTreeCase{"globins45.ph", 44, 0},
                                            WrittenTreeCase{"globins45_branch_labels.phb", 44, 0},
                                            WrittenTreeCase{"globins45_node_labels.phb", 44, 42}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
+                         [](const auto& param_info) {
+                             std::string name = param_info.param.file;
                              for (char& ch : name)
                                  if (ch == '.') ch = '_';
                              return name;
@@ -500,11 +502,19 @@ std::string randomSubtree(FuzzRandom& rnd, int leaves, bool lengths, bool labels
         if (out[0] == '\'') out += "'";
     } else {
         const int left = 1 + rnd.below(leaves - 1);
-        out = "(" + randomSubtree(rnd, left, lengths, labels, serial) + "," +
-              randomSubtree(rnd, leaves - left, lengths, labels, serial) + ")";
+        // One statement per subtree: the generator is drawn from in the same order whatever
+        // order the compiler evaluates the operands of + in.
+        out = "(";
+        out += randomSubtree(rnd, left, lengths, labels, serial);
+        out += ",";
+        out += randomSubtree(rnd, leaves - left, lengths, labels, serial);
+        out += ")";
         if (labels && rnd.below(2) == 0) out += std::to_string(rnd.below(101));
     }
-    if (lengths) out += ":" + std::to_string(rnd.below(2000) / 1000.0 - (rnd.below(10) == 0));
+    if (lengths) {
+        out += ":";
+        out += std::to_string(rnd.below(2000) / 1000.0 - (rnd.below(10) == 0));
+    }
     return out;
 }
 
@@ -516,8 +526,10 @@ std::string randomTree(FuzzRandom& rnd) {
     const bool unrooted = rnd.below(2) == 0;
     const int first = 1 + rnd.below(leaves - (unrooted ? 2 : 1));
     const int second = unrooted ? 1 + rnd.below(leaves - first - 1) : leaves - first;
-    std::string text = "(" + randomSubtree(rnd, first, lengths, labels, serial) + "," +
-                       randomSubtree(rnd, second, lengths, labels, serial);
+    std::string text = "(";
+    text += randomSubtree(rnd, first, lengths, labels, serial);
+    text += ",";
+    text += randomSubtree(rnd, second, lengths, labels, serial);
     if (unrooted)
         text += "," + randomSubtree(rnd, leaves - first - second, lengths, labels, serial);
     text += ")";

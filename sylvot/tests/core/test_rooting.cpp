@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Automatic rooting: 1.5 from the node of (a, b), 2.5 from c.
                       SaveCase{"AutomaticallyRooted", "(a:1,b:1,c:4);",
                                "((a:1.00000,b:1.00000):1.50000,c:2.50000);\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(SaveTreeAfterChanges, WritesSwappedOrderAndNewRoot) {
     TempDir dir;
