@@ -3,65 +3,29 @@
 // giving the same result, the output order, and refusals.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "binary_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary directory holding copies of the alignment fixtures, removed afterwards.
-class AlignRun : public testing::Test {
+// A temporary directory holding copies of the alignment fixtures.
+class AlignRun : public malvorn::test::BinaryRun {
   protected:
+    AlignRun() : BinaryRun("align") {}
+
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "malvorn-align-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        for (const auto& entry : fs::directory_iterator(MALVORN_FIXTURES "/align"))
-            fs::copy_file(entry.path(), dir_ / entry.path().filename());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the program in the directory; returns its exit status and keeps its standard
-    // output.
-    int run(const std::string& args) {
-        const std::string command =
-            "cd '" + dir_.string() + "' && '" MALVORNW_BIN "' " + args + " 2>/dev/null </dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        output_.clear();
-        std::array<char, 4096> buf;
-        for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0;)
-            output_.append(buf.data(), n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        BinaryRun::SetUp();
+        copy_all_fixtures();
     }
 
-    std::string file(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
-
-    // The output from the first occurrence of `from` on.
-    std::string output_from(const std::string& from) const {
-        const auto p = output_.find(from);
-        return p == std::string::npos ? std::string() : output_.substr(p);
-    }
-
-    fs::path dir_;
-    std::string output_;
+    // Runs the program on the arguments of one line.
+    int run(const std::string& args) { return run_line(args); }
 };
 
 // Names of the sequence lines of the first block of a Malvorn alignment file, in order.

@@ -107,9 +107,7 @@ bool contains(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
 
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using malvorn::test::ends_with;
 
 TEST_F(CommandLineRun, LeadingFileNameIsReadInLowerCase) {
     copy_fixture("three.pir", "seqs.pir");

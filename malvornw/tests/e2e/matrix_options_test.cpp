@@ -30,9 +30,7 @@ std::string error(const std::string& text) {
     return "\n\nERROR: " + text + "\n\n";
 }
 
-bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using malvorn::test::ends_with;
 
 TEST_F(MatrixOptionRun, GoodUserFilesOfEveryKindAreAccepted) {
     const char* cases[] = {

@@ -31,12 +31,6 @@ class ProfileRun : public malvorn::test::BinaryRun {
     static std::string fixture_text(const std::string& name) {
         return malvorn::test::read_file(fs::path(MALVORN_FIXTURES "/profile") / name);
     }
-    int count(const std::string& text) const {
-        int n = 0;
-        for (auto p = output_.find(text); p != std::string::npos; p = output_.find(text, p + 1))
-            ++n;
-        return n;
-    }
 };
 
 // The rows of a Malvorn alignment, by name (blocks joined), in first-seen order.

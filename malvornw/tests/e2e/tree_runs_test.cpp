@@ -35,10 +35,7 @@ class TreeRunsCommandLine : public malvorn::test::BinaryRun {
     }
 };
 
-bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
+using malvorn::test::ends_with;
 
 // The expected files are worked out by fixtures/tree_runs/reference.py from the alignment
 // alone (see the README there).

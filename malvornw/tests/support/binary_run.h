@@ -1,5 +1,8 @@
 // Test support for end-to-end tests: the real malvornw binary run in a temporary directory of
-// its own, with its standard output kept and its exit status returned.
+// its own, with its standard output and standard error kept and its exit status returned.
+//
+// Contents: read_file, ends_with, occurrences, BinaryRun (the fixture every end-to-end test
+// derives from).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace malvorn::test {
@@ -24,6 +29,18 @@ inline std::string read_file(const fs::path& p) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+inline bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// How many times `part` occurs in `text` (occurrences may not overlap their first character).
+inline int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+    return n;
 }
 
 // A fixture with a fresh temporary directory per test, removed afterwards. `fixture_folder`
@@ -56,27 +73,32 @@ class BinaryRun : public testing::Test {
                               fs::copy_options::overwrite_existing);
     }
     std::string file(const std::string& name) const { return read_file(dir_ / name); }
+    bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
     void put(const std::string& name, const std::string& text) const {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
 
-    // Runs the program in the directory with exactly these arguments (no shell), standard input
-    // empty; keeps standard output in output_ and standard error in errors_ and returns the exit
-    // status (-1 when the program did not exit normally).
+    // Runs the program with exactly these arguments (no shell) in the test's directory, or in
+    // `cwd` when one is set, with the variables of env_ added to the environment and standard
+    // input empty. Keeps standard output in output_ and standard error in errors_; returns the
+    // exit status (-1 when the program did not exit normally). A report of the address or
+    // undefined-behaviour sanitizer on standard error fails the test.
     int run(const std::vector<std::string>& args) {
         const fs::path out = dir_ / ".stdout";
         const fs::path err = dir_ / ".stderr";
+        const fs::path where = cwd_.empty() ? dir_ : cwd_;
         const pid_t pid = fork();
         if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(127);
+            if (chdir(where.c_str()) != 0) _exit(127);
             const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int efd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int nul = open("/dev/null", O_RDWR);
-            if (fd < 0 || efd < 0 || nul < 0) _exit(127);
+            const int fd2 = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int nul = open("/dev/null", O_RDONLY);
+            if (fd < 0 || fd2 < 0 || nul < 0) _exit(127);
             dup2(fd, 1);
             dup2(nul, 0);
-            dup2(efd, 2);
-            std::string bin = MALVORNW_BIN;
+            dup2(fd2, 2);
+            for (const auto& [name, value] : env_) setenv(name.c_str(), value.c_str(), 1);
+            std::string bin = binary_;
             std::vector<std::string> copy = args;
             std::vector<char*> argv{bin.data()};
             for (auto& a : copy) argv.push_back(a.data());
@@ -90,6 +112,10 @@ class BinaryRun : public testing::Test {
         errors_ = read_file(err);
         fs::remove(out);
         fs::remove(err);
+        for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                   "runtime error:", "ERROR: UndefinedBehaviorSanitizer"})
+            if (errors_.find(report) != std::string::npos)
+                ADD_FAILURE() << "sanitizer report from malvornw:\n" << errors_;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -102,11 +128,20 @@ class BinaryRun : public testing::Test {
     }
 
     bool has(const std::string& text) const { return output_.find(text) != std::string::npos; }
+    int count(const std::string& text) const { return occurrences(output_, text); }
+    // The standard output from the first occurrence of `from` on ("" without one).
+    std::string output_from(const std::string& from) const {
+        const auto p = output_.find(from);
+        return p == std::string::npos ? std::string() : output_.substr(p);
+    }
 
     std::string folder_;
     fs::path dir_;
     std::string output_;
     std::string errors_;
+    std::string binary_ = MALVORNW_BIN;                       // the program run
+    fs::path cwd_;                                            // "" = the test's directory
+    std::vector<std::pair<std::string, std::string>> env_;    // added to the environment
 };
 
 } // namespace malvorn::test
