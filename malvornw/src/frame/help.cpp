@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/installed_files.h"
 #include "state/file_handle.h"
 #include "state/line_input.h"
 
@@ -85,7 +86,8 @@ HelpResult show_help_section(std::istream& in, char identifier, bool usemenu, Co
 bool get_help(Program& program, char identifier) {
     const std::string& name = program.settings.help_file_name;
     std::ifstream file;
-    if (!open_text_input(name, file)) {
+    // An installed program falls back on the help file installed with it.
+    if (!open_text_input(name, file) && !open_text_input(installed_data_file(name), file)) {
         program.console.error("Cannot open help file [%s]", name.c_str());
         return false;
     }

@@ -37,7 +37,7 @@ enum class HelpResult {
 HelpResult show_help_section(std::istream& in, char identifier, bool usemenu, Console& console);
 
 // Shows section `identifier` of the file named by settings.help_file_name (opened from the
-// current directory), pausing when settings.usemenu is on. A file that cannot be opened is
+// current directory, else from the data folder installed with the program), pausing when settings.usemenu is on. A file that cannot be opened is
 // reported as "Cannot open help file [%s]" through error. Returns false when nothing was
 // shown (no file or no section).
 bool get_help(Program& program, char identifier);
