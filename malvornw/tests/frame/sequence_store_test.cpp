@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "numbered_name.h"
 #include "state/residue_codes.h"
 #include "state/sequence_store.h"
-#include "numbered_name.h"
 
 namespace malvorn {
 namespace {

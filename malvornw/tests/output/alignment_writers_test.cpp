@@ -9,8 +9,8 @@
 
 #include "aligned_store.h"
 #include "capture_file.h"
-#include "output/gcg_checksum.h"
 #include "numbered_name.h"
+#include "output/gcg_checksum.h"
 
 namespace malvorn {
 

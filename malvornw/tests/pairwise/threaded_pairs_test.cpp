@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "aligned_store.h"
+#include "numbered_name.h"
 #include "pairwise/fast_pairwise.h"
 #include "pairwise/full_pairwise.h"
 #include "pairwise_params.h"
 #include "state/worker_pool.h"
-#include "numbered_name.h"
 
 namespace malvorn {
 namespace {

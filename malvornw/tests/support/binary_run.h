@@ -139,9 +139,9 @@ class BinaryRun : public testing::Test {
     fs::path dir_;
     std::string output_;
     std::string errors_;
-    std::string binary_ = MALVORNW_BIN;                       // the program run
-    fs::path cwd_;                                            // "" = the test's directory
-    std::vector<std::pair<std::string, std::string>> env_;    // added to the environment
+    std::string binary_ = MALVORNW_BIN;                    // the program run
+    fs::path cwd_;                                         // "" = the test's directory
+    std::vector<std::pair<std::string, std::string>> env_; // added to the environment
 };
 
 } // namespace malvorn::test

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "aligned_store.h"
+#include "numbered_name.h"
 #include "trees/bootstrap_counts.h"
 #include "trees/bootstrap_trials.h"
 #include "trees/nj_tree.h"
-#include "numbered_name.h"
 
 namespace malvorn {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "numbered_name.h"
 #include "tree_reading_support.h"
 #include "trees/tree_rooting.h"
-#include "numbered_name.h"
 
 namespace malvorn {
 namespace {

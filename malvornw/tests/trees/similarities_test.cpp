@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "numbered_name.h"
 #include "tree_reading_support.h"
 #include "trees/similarities.h"
-#include "numbered_name.h"
 
 namespace malvorn {
 namespace {

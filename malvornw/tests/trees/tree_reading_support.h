@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "numbered_name.h"
 #include "state/console.h"
 #include "state/sequence_store.h"
 #include "trees/tree_reading.h"
-#include "numbered_name.h"
 
 namespace malvorn::test {
 

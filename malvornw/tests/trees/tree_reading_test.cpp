@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "numbered_name.h"
 #include "state/program_exit.h"
 #include "tree_reading_support.h"
 #include "trees/alignment_sets.h"
-#include "numbered_name.h"
 
 namespace malvorn {
 namespace {

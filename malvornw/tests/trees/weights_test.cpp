@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "numbered_name.h"
 #include "tree_reading_support.h"
 #include "trees/seq_weights.h"
-#include "numbered_name.h"
 
 namespace malvorn {
 namespace {
