@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"kina.aln", "kinb.fa"},
                    "/profile1=kina.aln /profile2=kinb.fa /sequences",
                    {"console.txt", "kinb.aln", "kinb.dnd"}}),
-    [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<GoldenCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "menu_session.h"
+#include "numbered_name.h"
 #include "state/residue_codes.h"
 
 namespace malvorn::test {
@@ -121,7 +122,7 @@ class MenuFuzz : public MenuSessionTest {
 
     // Fresh copies of the fixtures for each script, so that no script sees another's files.
     void fresh_directory(int n) {
-        const fs::path d = dir_ / ("s" + std::to_string(n));
+        const fs::path d = dir_ / numbered("s", n);
         fs::create_directory(d);
         for (const auto& entry : fs::directory_iterator(MALVORN_FIXTURES))
             if (entry.is_regular_file()) fs::copy_file(entry.path(), d / entry.path().filename());
@@ -148,7 +149,7 @@ std::string random_line(std::mt19937& gen) {
     // Junk of up to 700 bytes (longer than a menu line), without line feeds, "/" or a leading
     // S.
     std::string junk;
-    const std::uint32_t len = gen() % 700;
+    const auto len = static_cast<std::uint32_t>(gen() % 700);
     for (std::uint32_t k = 0; k < len; ++k) {
         char c = static_cast<char>(1 + gen() % 255);
         if (c == '\n' || c == '/') c = '.';
@@ -215,7 +216,7 @@ TEST_F(MenuFuzz, RandomAndEditedScriptsEndCleanly) {
     for (int n = 0; n < scripts; ++n) {
         std::string script = loads[gen() % loads.size()];
         if (n % 2 == 0) {
-            const std::uint32_t count = gen() % 40;
+            const auto count = static_cast<std::uint32_t>(gen() % 40);
             for (std::uint32_t k = 0; k < count; ++k) script += random_line(gen) + "\n";
         } else {
             script += edited(gen, bases[gen() % bases.size()]);
