@@ -1,10 +1,6 @@
 // Menu sessions of the real binary: answers piped in on standard input, as scripts do.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -25,37 +21,10 @@ class MenuSession : public BinaryRun {
     // Runs the program with `keys` on standard input; a session still running after a minute
     // is killed (and reported as status -1).
     int session(const std::string& keys, const std::vector<std::string>& args = {}) {
-        put(".stdin", keys);
-        const fs::path in = dir_ / ".stdin";
-        const fs::path out = dir_ / ".stdout";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(127);
-            const int i = open(in.c_str(), O_RDONLY);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int nul = open("/dev/null", O_RDWR);
-            if (i < 0 || o < 0 || nul < 0) _exit(127);
-            dup2(i, 0);
-            dup2(o, 1);
-            dup2(nul, 2);
-            alarm(60);
-            std::string bin = MALVORNW_BIN;
-            std::vector<std::string> copy = args;
-            std::vector<char*> argv{bin.data()};
-            for (auto& a : copy) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(bin.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        output_ = read_file(out);
-        fs::remove(out);
-        fs::remove(in);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        input_ = keys;
+        time_limit_ = 60;
+        return run(args);
     }
-
-    bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
     void SetUp() override {
         BinaryRun::SetUp();

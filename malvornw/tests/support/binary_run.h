@@ -79,24 +79,28 @@ class BinaryRun : public testing::Test {
     }
 
     // Runs the program with exactly these arguments (no shell) in the test's directory, or in
-    // `cwd` when one is set, with the variables of env_ added to the environment and standard
-    // input empty. Keeps standard output in output_ and standard error in errors_; returns the
-    // exit status (-1 when the program did not exit normally). A report of the address or
-    // undefined-behaviour sanitizer on standard error fails the test.
+    // `cwd_` when one is set, with the variables of env_ added to the environment and input_ on
+    // standard input. Keeps standard output in output_ and standard error in errors_; returns the
+    // exit status (-1 when the program did not exit normally, also when it ran longer than
+    // time_limit_ seconds and was killed). A report of the address or undefined-behaviour
+    // sanitizer on standard error fails the test.
     int run(const std::vector<std::string>& args) {
+        const fs::path in = dir_ / ".stdin";
         const fs::path out = dir_ / ".stdout";
         const fs::path err = dir_ / ".stderr";
         const fs::path where = cwd_.empty() ? dir_ : cwd_;
+        put(".stdin", input_);
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(where.c_str()) != 0) _exit(127);
-            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int fd0 = open(in.c_str(), O_RDONLY);
+            const int fd1 = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int fd2 = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int nul = open("/dev/null", O_RDONLY);
-            if (fd < 0 || fd2 < 0 || nul < 0) _exit(127);
-            dup2(fd, 1);
-            dup2(nul, 0);
+            if (fd0 < 0 || fd1 < 0 || fd2 < 0) _exit(127);
+            dup2(fd0, 0);
+            dup2(fd1, 1);
             dup2(fd2, 2);
+            if (time_limit_ > 0) alarm(time_limit_);
             for (const auto& [name, value] : env_) setenv(name.c_str(), value.c_str(), 1);
             std::string bin = binary_;
             std::vector<std::string> copy = args;
@@ -110,6 +114,7 @@ class BinaryRun : public testing::Test {
         waitpid(pid, &status, 0);
         output_ = read_file(out);
         errors_ = read_file(err);
+        fs::remove(in);
         fs::remove(out);
         fs::remove(err);
         for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
@@ -142,6 +147,8 @@ class BinaryRun : public testing::Test {
     std::string binary_ = MALVORNW_BIN;                    // the program run
     fs::path cwd_;                                         // "" = the test's directory
     std::vector<std::pair<std::string, std::string>> env_; // added to the environment
+    std::string input_;                                    // standard input of the runs
+    unsigned time_limit_ = 0;                              // seconds; 0 = none
 };
 
 } // namespace malvorn::test
