@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int n = static_cast<int>(names.size());
     store.alloc_aln(n);
     store.nseqs = n;
-    for (int i = 1; i <= n; ++i) store.names[static_cast<std::size_t>(i)] = names[static_cast<std::size_t>(i - 1)];
+    for (int i = 1; i <= n; ++i)
+        store.names[static_cast<std::size_t>(i)] = names[static_cast<std::size_t>(i - 1)];
 
     malvorn::fuzz::StringConsole c;
     malvorn::GuideTree tree;
