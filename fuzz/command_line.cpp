@@ -2,12 +2,8 @@
 // the parameter options applied to the settings, as the program does before its action. The
 // input holds one argument a line. No action is run (no file is written); a user matrix named
 // by an option is looked for in a private, empty working directory.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,20 +15,8 @@
 #include "fuzz_console.h"
 #include "state/program_exit.h"
 
-namespace {
-
-void enter_private_directory() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string dir = (std::filesystem::temp_directory_path() / "malvorn-fuzz-XXXXXX").string();
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enter_private_directory();
+    malvorn::fuzz::enter_private_directory();
     std::vector<std::string> args;
     std::istringstream lines(malvorn::fuzz::text_of(data, size));
     for (std::string line; std::getline(lines, line);) args.push_back(line);

@@ -1,12 +1,8 @@
 // Fuzz target: the matrix series reader. The series reader opens its file and the member files
 // by name, so the input is written to a file in a private working directory that also holds
 // two member matrices (m1.mat, m2.mat) a series may name.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -24,19 +20,15 @@ const char* member_matrix = "   A  R  N  D\n"
                             "D -2 -2  1  6\n"
                             "* -4 -4 -4 -4\n";
 
-void enter_private_directory() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string dir = (std::filesystem::temp_directory_path() / "malvorn-fuzz-XXXXXX").string();
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
-    for (const char* name : {"m1.mat", "m2.mat"}) std::ofstream(name) << member_matrix;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enter_private_directory();
+    static const bool members_written = [] {
+        malvorn::fuzz::enter_private_directory();
+        for (const char* name : {"m1.mat", "m2.mat"}) std::ofstream(name) << member_matrix;
+        return true;
+    }();
+    (void)members_written;
     {
         std::ofstream file("fuzz.ser", std::ios::binary | std::ios::trunc);
         file << malvorn::fuzz::text_of(data, size);
