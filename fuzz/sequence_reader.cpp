@@ -5,19 +5,24 @@
 #include <cstdint>
 #include <sstream>
 
-#include "frame/program.h"
 #include "fuzz_console.h"
 #include "input/readseqs.h"
+#include "state/profile_masks.h"
 #include "state/program_exit.h"
+#include "state/sequence_store.h"
+#include "state/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     malvorn::fuzz::StringConsole c;
-    malvorn::Program program(c.console);
-    program.store.profile_no = static_cast<int>(size % 3);
+    malvorn::SequenceStore store;
+    malvorn::Settings settings;
+    malvorn::ProfileMasks masks;
+    store.profile_no = static_cast<int>(size % 3);
     std::istringstream file(malvorn::fuzz::text_of(data, size));
     try {
-        const int n = malvorn::read_sequence_stream(program, file, 1);
-        if (n > 0) program.store.nseqs = n;
+        const malvorn::SequenceInput input{store, settings, masks, c.console};
+        const int n = malvorn::read_sequence_stream(input, file, "fuzz.seq", 1);
+        if (n > 0) store.nseqs = n;
     } catch (const malvorn::ProgramExit&) {
         // A fatal error is a defined end of the program.
     }
