@@ -380,7 +380,9 @@ TEST_F(BatchStatus, ReplacingAProfileFileIsToldOnStandardError) {
         EXPECT_EQ(errors_.find(warning) != std::string::npos, *c.replaced != '\0') << errors_;
         // Standard output holds no warning, and the file is written all the same.
         EXPECT_FALSE(contains(output_, "same as input")) << output_;
-        if (*c.replaced) EXPECT_NE(file(c.replaced), before);
+        if (*c.replaced) {
+            EXPECT_NE(file(c.replaced), before);
+        }
     }
 }
 

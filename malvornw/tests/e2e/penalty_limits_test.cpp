@@ -125,7 +125,9 @@ TEST_P(PenaltyLimits, RunEndsWithASaneAlignment) {
         EXPECT_EQ(row.size(), width);
         ASSERT_EQ(input.count(name), 1u);
         EXPECT_EQ(without_gaps(row), input.at(name));
-        if (c.gap_free) EXPECT_TRUE(no_internal_gap(row)) << row;
+        if (c.gap_free) {
+            EXPECT_TRUE(no_internal_gap(row)) << row;
+        }
     }
 }
 
@@ -140,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"dna_transitions_minus_1e30", "dna4.fa", "/transweight=-1e30",
                                 false},
                       LimitCase{"distance_2147483647", "prot20.fa", "/gapdist=2147483647", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Transition weights beyond a hundred count as a hundred: the same files and console text.
 TEST_F(PenaltyLimitRun, TransitionWeightBeyondAHundredActsAsAHundred) {

@@ -107,9 +107,9 @@ TEST_F(UnreadableInputRun, SequencesAreReadWholeOrTheFileIsRefused) {
         {"long-header.fa",
          0,
          "\nSequence format is Pearson",
-         {sequence_line(1, "0" + long_name.substr(1), "   120"),
-          sequence_line(2, "1" + long_name.substr(1), "   120"),
-          sequence_line(3, "2" + long_name.substr(1), "   120")}},
+         {sequence_line(1, std::string("0").append(long_name, 1), "   120"),
+          sequence_line(2, std::string("1").append(long_name, 1), "   120"),
+          sequence_line(3, std::string("2").append(long_name, 1), "   120")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -307,8 +307,11 @@ TEST(OptionRecords, EveryParameterOptionButTypeIsAppliedOnceInOrder) {
 
 TEST(OptionRecords, EachIndexVariableHasItsRecord) {
     for (auto table : {cmd_line_file, cmd_line_verb, cmd_line_para})
-        for (const OptionEntry& e : table)
-            if (e.word != "check") EXPECT_EQ(&option(e.index), &e) << e.word;
+        for (const OptionEntry& e : table) {
+            if (e.word != "check") {
+                EXPECT_EQ(&option(e.index), &e) << e.word;
+            }
+        }
     EXPECT_EQ(option(OptionIndex::sethelp).word, "help"); // /check shares it
     EXPECT_EQ(find_option("check")->index, OptionIndex::sethelp);
 }

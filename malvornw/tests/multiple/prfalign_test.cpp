@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HugePenalties,
                                            HugePenaltyCase{"extend_3e5", 10.0f, 3e5f},
                                            HugePenaltyCase{"extend_1e30", 10.0f, 1e30f},
                                            HugePenaltyCase{"both_1e30", 1e30f, 1e30f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A user matrix of the largest scores a table holds (32767 at scale 100) and sequences of 1000
 // residues: 1000 matched columns would sum to over 3 x 10^9, beyond the int range; held

@@ -103,7 +103,9 @@ TEST_F(OutputFileTest, AFailedWriteLeavesTheEarlierFileAndNoTemporary) {
         }
         EXPECT_EQ(names(),
                   c.exists ? std::vector<std::string>{"out.aln"} : std::vector<std::string>{});
-        if (c.exists) EXPECT_EQ(file_text(at("out.aln")), earlier);
+        if (c.exists) {
+            EXPECT_EQ(file_text(at("out.aln")), earlier);
+        }
     }
 }
 

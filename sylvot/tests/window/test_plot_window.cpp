@@ -339,11 +339,11 @@ class TestPlotWindow : public QObject {
             QVERIFY2(top->frameGeometry().height() <= screen.height(), file);
             QCOMPARE(top->width(), 630);
             // No two names share a row of pixels: each leaf has a line of its own.
-            const int line = w.kit().textLinePixels(w.plotWindow());
+            const int linePixels = w.kit().textLinePixels(w.plotWindow());
             const std::vector<int> rows = leafNameRows();
             QCOMPARE(static_cast<int>(rows.size()), w.tree().N + 1);
             for (std::size_t i = 1; i < rows.size(); ++i)
-                QVERIFY2(rows[i - 1] - rows[i] >= line, file);
+                QVERIFY2(rows[i - 1] - rows[i] >= linePixels, file);
             const sylvot::kit::WorldRect r = w.kit().getWindow(w.plotWindow());
             const double scroll = w.kit().getReal(*w.kit().find("v_tree_scroll"), "current value");
             const bool fits =
