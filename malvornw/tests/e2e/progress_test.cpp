@@ -90,7 +90,7 @@ void expect_drawn_and_erased(const std::string& terminal, const std::string& fir
     ASSERT_NE(erase, std::string::npos) << what;
     const std::size_t width = terminal.size() - erase - 2;
     EXPECT_GE(width, first.size() - 1) << what;
-    EXPECT_EQ(terminal.substr(erase), "\r" + std::string(width, ' ') + "\r") << what;
+    EXPECT_EQ(terminal.substr(erase), std::string("\r").append(width, ' ').append("\r")) << what;
 }
 
 TEST_F(ProgressLine, PairwiseStageOfBothMethodsDrawsOnTheTerminalOnly) {

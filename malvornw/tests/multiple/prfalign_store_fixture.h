@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "multiple/prfalign.h"
+#include "numbered_name.h"
 #include "state/profile_masks.h"
 #include "state/reporter.h"
 #include "state/residue_codes.h"
@@ -59,7 +60,7 @@ struct StoreFixture {
                 end_mark_char;
             st.seqlen_array[static_cast<std::size_t>(i)] = len;
             st.names[static_cast<std::size_t>(i)] =
-                names.empty() ? "s" + std::to_string(i) : names[static_cast<std::size_t>(i - 1)];
+                names.empty() ? test::numbered("s", i) : names[static_cast<std::size_t>(i - 1)];
         }
         st.empty = false;
         settings.dnaflag = dna;

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "numbered_name.h"
 #include "temp_dir.h"
 
 namespace malvorn {
@@ -244,7 +245,7 @@ TEST_F(InterruptedWriter, MoreOutputsThanTheTableHoldsAreStillWrittenSafely) {
     // And forty outputs committed one after the other each replace their file.
     for (int k = 0; k < 40; ++k) {
         OutputFile out;
-        ASSERT_TRUE(out.open(at("n" + std::to_string(k))));
+        ASSERT_TRUE(out.open(at(test::numbered("n", k))));
         std::fputs("new\n", out.get());
         ASSERT_TRUE(out.commit());
     }
