@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, ColumnSums,
                                          Group{"gappy", 9, 60, 45, "GPSNDQEKR"},
                                          Group{"own_hydrophilic_set", 5, 30, 20, "GSW"},
                                          Group{"one_row", 1, 25, 10, "GPSNDQEKR"}),
-                         [](const testing::TestParamInfo<Group>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Group>& param_info) {
+                             return std::string(param_info.param.name);
                          });
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "multiple/concurrent_groups.h"
 #include "multiple/malign.h"
+#include "numbered_name.h"
 #include "prfalign_store_fixture.h"
 
 namespace malvorn {
@@ -50,7 +51,8 @@ struct Outcome {
 Outcome run_malign(const TreeCase& c, unsigned workers) {
     StoreFixture f;
     std::vector<std::string> names;
-    for (std::size_t i = 1; i <= family.size(); ++i) names.push_back("s" + std::to_string(i));
+    for (std::size_t i = 1; i <= family.size(); ++i)
+        names.push_back(test::numbered("s", static_cast<long long>(i)));
     f.load(family, names);
     f.settings.debug = c.debug;
     f.context.workers = workers;
@@ -108,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "((((s1:0.1,s2:0.1):0.1,(s3:0.1,s4:0.1):0.1):0.1,((s5:0.1,s6:0.1):0.1,(s7:0.1,"
                  "s8:0.1):0.1):0.1):0.1,(s9:0.9,s10:0.9):0.1);\n",
                  5, "Type 1,1"}),
-    [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TreeCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(ConcurrentGroups, OneWorkerMasksAndSeriesKeepTheLoop) {
     StoreFixture f;

@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"one_column_other", 19, 1, 3, 0, 40, 10, 3, 3},
         Shape{"two_columns", 2, 2, 1, 0, 3, 2, 1, 3},
         Shape{"long_against_short", 120, 6, 4, 20, 100, 40, 8, 0}),
-    [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Shape>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 } // namespace
 } // namespace malvorn
