@@ -10,7 +10,6 @@
 #include "frame/run_common.h"
 #include "multiple/malign.h"
 #include "output/alignment_output.h"
-#include "output/parameter_output.h"
 #include "state/file_handle.h"
 #include "state/residue_codes.h"
 #include "state/text_utils.h"

@@ -1,11 +1,14 @@
 // The file names a run asks for with the menus, and the opening of the files named.
 //
 // Contents: read_sequence_file, matrix_file_to_read, run_input_names, open_output_file,
-// open_alignment_output.
+// open_alignment_output, create_parameter_output.
 #include "frame/file_dialogues.h"
 
 #include "input/readseqs.h"
 #include "output/alignment_output.h"
+#include "output/parameter_output.h"
+#include "state/string_format.h"
+#include "state/text_utils.h"
 #include "state/output_names.h"
 
 namespace malvorn {
@@ -76,6 +79,17 @@ bool open_alignment_output(Program& program, const std::string& path, bool profi
         opened = true;
     }
     return true;
+}
+
+bool create_parameter_output(Program& program) {
+    std::string name = get_path(program.store.seqname) + "par";
+    if (program.settings.usemenu) {
+        std::string answer = program.console.getstr(
+            strprintf("\nEnter a name for the parameter output file [%s]", name.c_str()),
+            file_name_max);
+        if (!answer.empty()) name = answer;
+    }
+    return write_parameter_output(program.settings, program.store, program.console, name);
 }
 
 } // namespace malvorn

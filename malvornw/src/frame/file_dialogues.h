@@ -2,7 +2,7 @@
 // engines get the answers, never the keyboard.
 //
 // Contents: read_sequence_file, matrix_file_to_read, run_input_names, open_output_file,
-// open_alignment_output.
+// open_alignment_output, create_parameter_output.
 #pragma once
 
 #include <string>
@@ -45,5 +45,11 @@ OutputFile open_output_file(Program& program, const char* prompt, const std::str
 // (reported): no format selected ("You must select an alignment output format") or a file that
 // does not open.
 bool open_alignment_output(Program& program, const std::string& path, bool profile_run = false);
+
+// Writes the parameter file ("par") for the run just started (write_parameter_output): named
+// from store.seqname, the name asked for with menus ("Enter a name for the parameter output
+// file [%s]", an empty answer keeps the proposal). False when it could not be opened or
+// written (reported); the run that asked for it goes on and reports the failure at its end.
+bool create_parameter_output(Program& program);
 
 } // namespace malvorn

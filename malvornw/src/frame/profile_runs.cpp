@@ -20,7 +20,6 @@
 #include "multiple/malign.h"
 #include "multiple/profile_align.h"
 #include "output/alignment_output.h"
-#include "output/parameter_output.h"
 #include "state/file_handle.h"
 #include "state/residue_codes.h"
 #include "state/string_format.h"

@@ -5,7 +5,7 @@
 
 #include "frame/align_runs.h"
 #include "frame/run_common.h"
-#include "output/parameter_output.h"
+#include "frame/file_dialogues.h"
 #include "state/text_utils.h"
 
 namespace malvorn {

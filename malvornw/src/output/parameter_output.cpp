@@ -1,6 +1,6 @@
 // The parameter file: the settings of a run written as a command line.
 //
-// Contents: the option lines; create_parameter_output.
+// Contents: the option lines; write_parameter_output.
 //
 // Each line names an option by its record's word and shows the value in force as the record
 // gives it, so the file reads back through the same records.
@@ -10,8 +10,6 @@
 
 #include "output/alignment_output.h"
 #include "state/option_records.h"
-#include "state/string_format.h"
-#include "state/text_utils.h"
 
 namespace malvorn {
 
@@ -40,19 +38,11 @@ void name_line(std::FILE* out, OptionIndex index, const std::string& name, const
 
 } // namespace
 
-bool create_parameter_output(Program& program) {
-    const Settings& s = program.settings;
-    const SequenceStore& store = program.store;
-    std::string name = get_path(store.seqname) + "par";
-    if (s.usemenu) {
-        std::string answer = program.console.getstr(
-            strprintf("\nEnter a name for the parameter output file [%s]", name.c_str()),
-            file_name_max);
-        if (!answer.empty()) name = answer;
-    }
+bool write_parameter_output(const Settings& s, const SequenceStore& store, Reporter& reporter,
+                            const std::string& name) {
     // The new file replaces an earlier one of the name only once it is complete, so an earlier
     // file is not deleted first.
-    OutputFile file = open_explicit_file(program.console, name);
+    OutputFile file = open_explicit_file(reporter, name);
     if (!file) return false;
     std::FILE* out = file.get();
 
@@ -101,7 +91,7 @@ bool create_parameter_output(Program& program) {
     const std::string last(option(I::setinteractive).word);
     std::fprintf(out, "-%s\n", last.c_str());
     if (file.commit()) return true;
-    program.console.error("Cannot write output file [%s]", name.c_str());
+    reporter.error("Cannot write output file [%s]", name.c_str());
     return false;
 }
 

@@ -52,6 +52,24 @@ TEST_F(FileDialogues, TheSequenceFileNameIsAskedWithMenus) {
     EXPECT_EQ(b.out.str(), "\nSequence format is Pearson");
 }
 
+TEST_F(FileDialogues, TheParameterFileNameIsProposedAndAskedWithMenus) {
+    // Without menus the name is the sequence file's, cut after its last "." and "par" added.
+    AlignedProgram a({{"a", "ACGT"}, {"b", "ACGA"}}, true, "\n" + at("mine.par") + "\n");
+    a.program.store.seqname = at("seqs.fa");
+    EXPECT_TRUE(create_parameter_output(a.program));
+    EXPECT_EQ(a.out.str(), "");
+    EXPECT_TRUE(fs::exists(at("seqs.par")));
+    // With menus the proposal is offered; an empty answer keeps it, a typed name replaces it.
+    a.program.settings.usemenu = true;
+    fs::remove(at("seqs.par"));
+    EXPECT_TRUE(create_parameter_output(a.program));
+    EXPECT_EQ(a.out.str(),
+              "\nEnter a name for the parameter output file [" + at("seqs.par") + "]: ");
+    EXPECT_TRUE(fs::exists(at("seqs.par")));
+    EXPECT_TRUE(create_parameter_output(a.program));
+    EXPECT_TRUE(fs::exists(at("mine.par")));
+}
+
 TEST_F(FileDialogues, TheMatrixFileNameIsAskedWithMenus) {
     AlignedProgram a({}, false, "mine.mat\n");
     EXPECT_EQ(matrix_file_to_read(a.program, "given.mat"), "given.mat");

@@ -104,7 +104,8 @@ TEST_F(OutputFiles, ParameterFileOfADefaultProteinRun) {
     AlignedProgram a({{"a", "MKV"}, {"b", "MKW"}});
     a.program.store.seqname = at("seqs.pir");
     std::ofstream(at("seqs.par")) << "an old parameter file that is much longer than the new\n";
-    create_parameter_output(a.program);
+    EXPECT_TRUE(write_parameter_output(a.program.settings, a.program.store, a.console,
+                                       at("seqs.par")));
     EXPECT_EQ(read_file(at("seqs.par")), "malvornw \\\n"
                                          "-infile=" +
                                              at("seqs.pir") +
@@ -137,7 +138,7 @@ TEST_F(OutputFiles, ParameterFileOfAProfileRun) {
     a.program.settings.lowercase = false;
     a.program.settings.outfile_name = "out.x";
     a.program.settings.output_order = 0;
-    create_parameter_output(a.program);
+    write_parameter_output(a.program.settings, a.program.store, a.console, at("p2.par"));
     const std::string text = read_file(at("p2.par"));
     EXPECT_EQ(text.find("-infile"), std::string::npos);
     EXPECT_NE(text.find("malvornw \\\n-profile1=p1.aln\\\n-profile2=p2.aln \\\n-type=protein"),
@@ -151,12 +152,10 @@ TEST_F(OutputFiles, ParameterFileOfADnaRun) {
     AlignedProgram a({{"a", "ACGT"}, {"b", "ACGA"}}, true, "\n");
     Settings& s = a.program.settings;
     load_working_settings(s);
-    s.usemenu = true;
     s.output_phylip = true;
     a.program.store.seqname = at("seqs.fa");
-    create_parameter_output(a.program);
-    EXPECT_EQ(a.out.str(),
-              "\nEnter a name for the parameter output file [" + at("seqs.par") + "]: ");
+    write_parameter_output(s, a.program.store, a.console, at("seqs.par"));
+    EXPECT_EQ(a.out.str(), "");
     EXPECT_EQ(read_file(at("seqs.par")), "malvornw \\\n"
                                          "-infile=" +
                                              at("seqs.fa") +
@@ -176,8 +175,7 @@ TEST_F(OutputFiles, ParameterFileOfADnaRun) {
     // Fast pairwise settings are written as their working values.
     s.quick_pairalign = true;
     s.percent = false;
-    s.usemenu = false;
-    create_parameter_output(a.program);
+    write_parameter_output(s, a.program.store, a.console, at("seqs.par"));
     EXPECT_NE(read_file(at("seqs.par"))
                   .find("-type=dna \\\n-quicktree \\\n-ktuple=2 \\\n-window=4 \\\n-pairgap=5 "
                         "\\\n-topdiags=4 \\\n-score=absolute \\\n-gapopen"),
