@@ -13,10 +13,10 @@
 #include "frame/help.h"
 #include "frame/profile_runs.h"
 #include "frame/tree_only_run.h"
+#include "frame/tree_run_control.h"
 #include "input/readseqs.h"
 #include "matrices/user_matrix_reader.h"
 #include "output/alignment_output.h"
-#include "frame/tree_run_control.h"
 #include "state/program_exit.h"
 #include "state/text_utils.h"
 

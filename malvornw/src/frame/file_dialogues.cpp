@@ -7,9 +7,9 @@
 #include "input/readseqs.h"
 #include "output/alignment_output.h"
 #include "output/parameter_output.h"
+#include "state/output_names.h"
 #include "state/string_format.h"
 #include "state/text_utils.h"
-#include "state/output_names.h"
 
 namespace malvorn {
 

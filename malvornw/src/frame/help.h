@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <istream>
 
-#include "state/console.h"
 #include "frame/program.h"
+#include "state/console.h"
 
 namespace malvorn {
 
@@ -37,9 +37,9 @@ enum class HelpResult {
 HelpResult show_help_section(std::istream& in, char identifier, bool usemenu, Console& console);
 
 // Shows section `identifier` of the file named by settings.help_file_name (opened from the
-// current directory, else from the data folder installed with the program), pausing when settings.usemenu is on. A file that cannot be opened is
-// reported as "Cannot open help file [%s]" through error. Returns false when nothing was
-// shown (no file or no section).
+// current directory, else from the data folder installed with the program), pausing when
+// settings.usemenu is on. A file that cannot be opened is reported as "Cannot open help file [%s]"
+// through error. Returns false when nothing was shown (no file or no section).
 bool get_help(Program& program, char identifier);
 
 } // namespace malvorn

@@ -7,12 +7,12 @@
 #pragma once
 
 #include "state/console.h"
+#include "state/output_state.h"
 #include "state/profile_masks.h"
 #include "state/progress.h"
 #include "state/sequence_store.h"
 #include "state/settings.h"
 #include "state/user_matrices.h"
-#include "state/output_state.h"
 
 namespace malvorn {
 

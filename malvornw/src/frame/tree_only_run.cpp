@@ -4,8 +4,8 @@
 #include "frame/tree_only_run.h"
 
 #include "frame/align_runs.h"
-#include "frame/run_common.h"
 #include "frame/file_dialogues.h"
+#include "frame/run_common.h"
 #include "state/text_utils.h"
 
 namespace malvorn {

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <string>
 
-#include "state/text_utils.h"
 #include "input/sequence_formats.h"
+#include "state/text_utils.h"
 
 namespace malvorn {
 

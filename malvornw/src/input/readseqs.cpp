@@ -116,8 +116,7 @@ int read_sequence_stream(const SequenceInput& input, std::istream& in, const std
         else if (settings.seqFormat == format_msf)
             entry = get_msf_seq(fin, residue_chartab, i - first_seq + 1);
         else
-            entry = get_seq(fin, seq_line, residue_chartab, settings.seqFormat,
-                            settings.dnaflag);
+            entry = get_seq(fin, seq_line, residue_chartab, settings.seqFormat, settings.dnaflag);
         if (!entry) break;
         const int len = length_of(entry->residues);
         store.max_aln_length = std::max(store.max_aln_length, len);

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "state/text_utils.h"
 #include "input/entry_readers.h"
+#include "state/text_utils.h"
 
 namespace malvorn {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "state/residue_codes.h"
 #include "input/structure_masks.h"
 #include "output/gcg_checksum.h"
+#include "state/residue_codes.h"
 
 namespace malvorn {
 

@@ -203,12 +203,12 @@ bool TreeRun::finish() {
         if (outputs_.phylip.file)
             print_phylip_tree(tree, outputs_.phylip.file.get(), labels_for(store_, 0, nullptr));
     }
-    bool written = close_and_announce(reporter_, outputs_.report,
-                                      "Phylogenetic tree file created:   [%s]");
-    written &= close_and_announce(reporter_, outputs_.phylip,
-                                  "Phylogenetic tree file created:   [%s]");
-    written &= close_and_announce(reporter_, outputs_.distances,
-                                  "Distance matrix  file  created:   [%s]");
+    bool written =
+        close_and_announce(reporter_, outputs_.report, "Phylogenetic tree file created:   [%s]");
+    written &=
+        close_and_announce(reporter_, outputs_.phylip, "Phylogenetic tree file created:   [%s]");
+    written &=
+        close_and_announce(reporter_, outputs_.distances, "Distance matrix  file  created:   [%s]");
     return written;
 }
 

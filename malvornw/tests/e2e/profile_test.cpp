@@ -255,7 +255,7 @@ TEST_F(ProfileRun, StructureAndMaskLinesAreWrittenAsChosen) {
         SCOPED_TRACE(std::string(c.profile) + " " + c.choice);
         put(c.profile, fixture_text(c.profile));
         ASSERT_EQ(run_line(std::string("/profile1=") + c.profile +
-                      " /profile2=short.fa /secstrout=" + c.choice),
+                           " /profile2=short.fa /secstrout=" + c.choice),
                   0);
         const std::string aln = file(c.profile);
         for (const auto& t : c.present) EXPECT_NE(aln.find(t), std::string::npos) << aln;

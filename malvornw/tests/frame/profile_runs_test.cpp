@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "frame/program.h"
-#include "state/residue_codes.h"
 #include "frame/run_control.h"
+#include "state/residue_codes.h"
 
 namespace malvorn {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "state/console.h"
 #include "matrices/matrix_choice.h"
 #include "matrices/menu_tables.h"
+#include "state/console.h"
 
 namespace malvorn {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "state/residue_codes.h"
 #include "multiple/profiles.h"
+#include "state/residue_codes.h"
 
 namespace malvorn::test {
 

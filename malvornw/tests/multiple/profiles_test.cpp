@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "state/residue_codes.h"
 #include "gap_penalties_support.h"
 #include "multiple/profiles.h"
+#include "state/residue_codes.h"
 
 namespace malvorn {
 namespace {

@@ -104,8 +104,8 @@ TEST_F(OutputFiles, ParameterFileOfADefaultProteinRun) {
     AlignedProgram a({{"a", "MKV"}, {"b", "MKW"}});
     a.program.store.seqname = at("seqs.pir");
     std::ofstream(at("seqs.par")) << "an old parameter file that is much longer than the new\n";
-    EXPECT_TRUE(write_parameter_output(a.program.settings, a.program.store, a.console,
-                                       at("seqs.par")));
+    EXPECT_TRUE(
+        write_parameter_output(a.program.settings, a.program.store, a.console, at("seqs.par")));
     EXPECT_EQ(read_file(at("seqs.par")), "malvornw \\\n"
                                          "-infile=" +
                                              at("seqs.pir") +
