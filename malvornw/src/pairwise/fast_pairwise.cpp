@@ -347,19 +347,42 @@ namespace {
 
 // The words of one sequence: codes[p] for the word starting at p (1..len - ktup + 1; -1 when
 // it has none), held in 16 bits when every code fits (otherwise empty: the codes are worked out
-// from the sequence as they are needed), and its word index.
+// from the sequence as they are needed), and its word index laid out flat: the starts of the
+// words with code c, ascending, are positions[first[c]] .. positions[first[c + 1] - 1]. Walked
+// downwards that is the chain order of the word index, and the pair loop reads it as
+// contiguous runs instead of following chain links.
 struct SequenceWords {
     const std::vector<char>* seq = nullptr;
     std::vector<std::int16_t> codes;
-    WordIndex index;
+    std::vector<int> first;     // word codes + 1 entries
+    std::vector<int> positions; // one entry per word start with a code
 };
+
+// Fills the flat word index of one sequence (w.first sized word codes + 1).
+void make_word_lists(SequenceWords& w, const std::vector<char>& seq, int len,
+                     const KtupleParams& params) {
+    const int code_count = static_cast<int>(w.first.size()) - 1;
+    std::fill(w.first.begin(), w.first.end(), 0);
+    const int last = len - params.ktup + 1;
+    // Counts per code, shifted by one so that the running sum gives each code's first slot.
+    for (int p = 1; p <= last; ++p) {
+        const int code = word_code(seq, p, params);
+        if (code >= 0) ++w.first[at(code + 1)];
+    }
+    for (int c = 1; c <= code_count; ++c) w.first[at(c)] += w.first[at(c - 1)];
+    w.positions.assign(at(w.first[at(code_count)]), 0);
+    std::vector<int> fill(w.first.begin(), w.first.end() - 1);
+    for (int p = 1; p <= last; ++p) {
+        const int code = word_code(seq, p, params);
+        if (code >= 0) w.positions[at(fill[at(code)]++)] = p;
+    }
+}
 
 // The words of every sequence the pairs use (store numbers, slot 0 empty).
 std::vector<SequenceWords> index_sequences(const SequenceStore& store, const KtupleParams& params,
                                            int last, unsigned threads) {
     std::vector<SequenceWords> words(at(last) + 1);
     const int code_count = word_code_count(params);
-    const std::size_t heads = at(code_count) + 1;
     const bool short_codes = code_count <= std::numeric_limits<std::int16_t>::max();
     // Allocated here, filled by the workers: memory taken inside a worker stays with that
     // worker's heap after the run, which would raise the process's peak for the stages after.
@@ -367,8 +390,8 @@ std::vector<SequenceWords> index_sequences(const SequenceStore& store, const Ktu
         const int len = store.seqlen_array[at(s)];
         SequenceWords& w = words[at(s)];
         w.seq = &store.seq_array[at(s)];
-        w.index.heads.assign(heads, 0);
-        w.index.chain.assign(at(std::max(len, 0)) + 1, 0);
+        w.first.assign(at(code_count) + 1, 0);
+        w.positions.reserve(at(std::max(len - params.ktup + 1, 0)));
         if (short_codes) w.codes.assign(at(std::max(len, 0)) + 2, -1);
     }
     compute_in_parallel(
@@ -378,7 +401,7 @@ std::vector<SequenceWords> index_sequences(const SequenceStore& store, const Ktu
             const std::vector<char>& seq = store.seq_array[at(s)];
             const int len = store.seqlen_array[at(s)];
             SequenceWords& w = words[at(s)];
-            make_ptrs(w.index, seq, len, params);
+            make_word_lists(w, seq, len, params);
             if (!short_codes) return;
             for (int p = 1; p <= len - params.ktup + 1; ++p)
                 w.codes[at(p)] = static_cast<std::int16_t>(word_code(seq, p, params));
@@ -413,18 +436,24 @@ class IndexedPairScorer {
             diag_index_[at(d)] = d;
         }
         const int codes = word_code_count(params_);
-        const int* const heads1 = first.index.heads.data();
-        const int* const chain1 = first.index.chain.data();
-        const int* const heads2 = second.index.heads.data();
-        const int* const chain2 = second.index.chain.data();
+        const int* const first1 = first.first.data();
+        const int* const pos1 = first.positions.data();
+        const int* const first2 = second.first.data();
+        const int* const pos2 = second.positions.data();
         int* const displ = displ_.data();
-        for (int code = 1; code <= codes; ++code) {
-            const int h2 = heads2[code];
-            if (h2 == 0) continue;
-            for (int p1 = heads1[code]; p1 != 0; p1 = chain1[p1])
-                for (int p2 = h2; p2 != 0; p2 = chain2[p2]) ++displ[p1 - p2 + len2];
+        for (int code = 0; code < codes; ++code) {
+            const int* const b2 = pos2 + first2[code];
+            const int* const e2 = pos2 + first2[code + 1];
+            if (b2 == e2) continue;
+            for (const int* q1 = pos1 + first1[code]; q1 != pos1 + first1[code + 1]; ++q1) {
+                int* const row = displ + *q1 + len2;
+                for (const int* q2 = b2; q2 != e2; ++q2) ++row[-*q2];
+            }
         }
         des_quick_sort_top(displ_, diag_index_, n, n - params_.signif + 1);
+        // The span of the marked diagonals: a word off it can make no fragment.
+        int marked_lo = n + 1;
+        int marked_hi = 0;
         for (int e = n; e >= std::max(1, n - params_.signif + 1); --e) {
             if (displ_[at(e)] <= 0) continue;
             const int d = diag_index_[at(e)];
@@ -432,6 +461,10 @@ class IndexedPairScorer {
             const int from = static_cast<int>(std::clamp(d - reach, 1LL, n + 1LL));
             const int to = static_cast<int>(std::min(static_cast<long long>(n), d + reach));
             for (int k = from; k <= to; ++k) slopes_[at(k)] = 1;
+            if (from <= to) {
+                marked_lo = std::min(marked_lo, from);
+                marked_hi = std::max(marked_hi, to);
+            }
         }
         for (int d = 1; d <= n; ++d) {
             displ[d] = 0;
@@ -456,6 +489,15 @@ class IndexedPairScorer {
         int same_cursor = 1;    // next fragment to enter the best of its diagonal
         int earlier_cursor = 1; // next fragment to enter the prefix maxima
         long long best = no_fragment;
+        // Per code, the number of its word starts in the second sequence at or below the top
+        // of the span's reach; the top only grows with p1.
+        if (at(codes) > below_top_.size()) below_top_.resize(at(codes));
+        std::copy(first2, first2 + codes, below_top_.begin());
+        int* const below_top = below_top_.data();
+        if (marked_hi == 0) {
+            result.best_score = 0;
+            return result;
+        }
         for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
             const int code = codes1 ? codes1[p1] : word_code(*first.seq, p1, params_);
             if (code < 0) continue;
@@ -471,7 +513,15 @@ class IndexedPairScorer {
                 for (int k = start2_of_[at(f)] + ktup - 1; k <= len2; k += k & -k)
                     earlier_[at(k)] = std::max(earlier_[at(k)], key);
             }
-            for (int p2 = heads2[code + 1]; p2 != 0; p2 = chain2[p2]) {
+            // The starts p2 whose diagonal p1 - p2 + len2 lies in the span, from the highest
+            // down (the chain order); the others are on no marked diagonal.
+            const int top = p1 + len2 - marked_lo;
+            const int bottom = p1 + len2 - marked_hi;
+            int& cut = below_top[code];
+            const int end2 = first2[code + 1];
+            while (cut < end2 && pos2[cut] <= top) ++cut;
+            for (int k2 = cut - 1; k2 >= first2[code] && pos2[k2] >= bottom; --k2) {
+                const int p2 = pos2[k2];
                 const int d = p1 - p2 + len2;
                 if (slopes[d] != 1) continue;
 
@@ -535,6 +585,7 @@ class IndexedPairScorer {
     std::vector<char> slopes_;
     std::vector<long long> best_on_diagonal_; // per diagonal, over the fragments before p1
     std::vector<long long> earlier_;          // prefix maxima (a Fenwick tree) by end in seq 2
+    std::vector<int> below_top_;              // per code, a cursor into the second's starts
     std::vector<int> score_of_, start1_of_, start2_of_;
 };
 
