@@ -409,6 +409,43 @@ std::vector<SequenceWords> index_sequences(const SequenceStore& store, const Ktu
     return words;
 }
 
+// Which diagonals fill the top `places` places of the ascending sort of the counts 1..n. The
+// sort leaves there the `places` highest counts; when the lowest of them, the threshold, is
+// either 0 (every count above it is in, the 0s mark nothing) or has no equal left outside
+// (every count at or above it is in), that settles the marked diagonals without the sort.
+// Otherwise the sort's order of equal counts decides which of them are in, and it is run.
+struct TopPlaces {
+    int threshold = 0;
+    bool decided = false;
+};
+
+TopPlaces top_places(const int* counts, int n, int places) {
+    constexpr int most = 64;
+    TopPlaces result;
+    if (places > most || places > n) return result;
+    int top[most]; // the highest counts so far, descending
+    int filled = 0;
+    for (int d = 1; d <= n; ++d) {
+        const int c = counts[d];
+        if (filled == places && c <= top[places - 1]) continue;
+        int k = filled < places ? filled++ : places - 1;
+        while (k > 0 && top[k - 1] < c) {
+            top[k] = top[k - 1];
+            --k;
+        }
+        top[k] = c;
+    }
+    result.threshold = top[places - 1];
+    if (result.threshold <= 0) {
+        result.decided = true;
+        return result;
+    }
+    int at_or_above = 0;
+    for (int d = 1; d <= n; ++d) at_or_above += counts[d] >= result.threshold ? 1 : 0;
+    result.decided = at_or_above == places;
+    return result;
+}
+
 class IndexedPairScorer {
   public:
     IndexedPairScorer(const KtupleParams& params, int max_aln_length)
@@ -430,11 +467,8 @@ class IndexedPairScorer {
         const int n = len1 + len2 - 1;
         if (n < 1) return result;
 
-        for (int d = 1; d <= n; ++d) {
-            displ_[at(d)] = 0;
-            slopes_[at(d)] = 0;
-            diag_index_[at(d)] = d;
-        }
+        std::fill(displ_.begin() + 1, displ_.begin() + n + 1, 0);
+        std::fill(slopes_.begin() + 1, slopes_.begin() + n + 1, char{0});
         const int codes = word_code_count(params_);
         const int* const first1 = first.first.data();
         const int* const pos1 = first.positions.data();
@@ -450,25 +484,37 @@ class IndexedPairScorer {
                 for (const int* q2 = b2; q2 != e2; ++q2) ++row[-*q2];
             }
         }
-        des_quick_sort_top(displ_, diag_index_, n, n - params_.signif + 1);
-        // The span of the marked diagonals: a word off it can make no fragment.
+        // The diagonals of the top signif places of the sort, and the span they mark: a word
+        // off the span can make no fragment.
         int marked_lo = n + 1;
         int marked_hi = 0;
-        for (int e = n; e >= std::max(1, n - params_.signif + 1); --e) {
-            if (displ_[at(e)] <= 0) continue;
-            const int d = diag_index_[at(e)];
+        auto mark = [&](int d) {
             const long long reach = params_.window;
             const int from = static_cast<int>(std::clamp(d - reach, 1LL, n + 1LL));
             const int to = static_cast<int>(std::min(static_cast<long long>(n), d + reach));
-            for (int k = from; k <= to; ++k) slopes_[at(k)] = 1;
-            if (from <= to) {
-                marked_lo = std::min(marked_lo, from);
-                marked_hi = std::max(marked_hi, to);
+            if (from > to) return;
+            std::fill(slopes_.begin() + from, slopes_.begin() + to + 1, char{1});
+            marked_lo = std::min(marked_lo, from);
+            marked_hi = std::max(marked_hi, to);
+        };
+        const int places = n - std::max(1, n - params_.signif + 1) + 1;
+        if (places > 0) {
+            const TopPlaces top = top_places(displ, n, places);
+            if (top.decided) {
+                for (int d = 1; d <= n; ++d)
+                    if (displ[d] > 0 && displ[d] >= top.threshold) mark(d);
+            } else {
+                for (int d = 1; d <= n; ++d) diag_index_[at(d)] = d;
+                des_quick_sort_top(displ_, diag_index_, n, n - places + 1);
+                for (int e = n; e > n - places; --e)
+                    if (displ_[at(e)] > 0) mark(diag_index_[at(e)]);
             }
         }
-        for (int d = 1; d <= n; ++d) {
-            displ[d] = 0;
-            best_on_diagonal_[at(d)] = no_fragment;
+        // Only the span is read from here on: the latest and the best fragment of a diagonal.
+        if (marked_hi > 0) {
+            std::fill(displ_.begin() + marked_lo, displ_.begin() + marked_hi + 1, 0);
+            std::fill(best_on_diagonal_.begin() + marked_lo,
+                      best_on_diagonal_.begin() + marked_hi + 1, no_fragment);
         }
         // The prefix maxima over the end of a fragment in the second sequence, 1..len2.
         if (at(len2) + 1 > earlier_.size()) earlier_.resize(at(len2) + 1);
