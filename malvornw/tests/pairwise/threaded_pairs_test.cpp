@@ -58,6 +58,32 @@ Sequences related_set(bool dna, int families, int members) {
     return set;
 }
 
+// Sequences whose diagonal counts tie a lot: short words over two or three letters and periodic
+// repeats, so that the lowest of the top diagonal counts often has equals below it and the sort's
+// order of equal counts decides which diagonals are searched.
+Sequences tied_set(bool dna, int count) {
+    const std::string alphabet = dna ? "ACA" : "AWA";
+    unsigned x = dna ? 5u : 11u;
+    auto next = [&x](unsigned r) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % r;
+    };
+    Sequences set;
+    for (int k = 0; k < count; ++k) {
+        std::string s;
+        const unsigned len = 6 + next(30);
+        if (k % 4 == 3) {
+            const std::string unit = dna ? (k % 8 == 3 ? "AC" : "ACG") : (k % 8 == 3 ? "AW" : "AWK");
+            while (s.size() < len) s += unit;
+        } else {
+            for (unsigned i = 0; i < len; ++i)
+                s += alphabet[next(static_cast<unsigned>(alphabet.size()))];
+        }
+        set.emplace_back("t" + std::to_string(k + 1), s);
+    }
+    return set;
+}
+
 struct StageRun {
     std::string console;
     std::vector<std::vector<std::uint64_t>> tmat_bits;
@@ -177,8 +203,15 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
         bool dna;
         int ktup, window, signif, wind_gap;
         bool percent, new_sequences;
-        int families, members;
+        int families, members; // families 0: tied_set of `members` sequences
     } cases[] = {
+        {"protein ties", false, 1, 5, 5, 3, true, false, 0, 40},
+        {"protein ties, one top diagonal, no window", false, 1, 0, 1, 3, true, false, 0, 40},
+        {"protein ties, ktup 2, many top diagonals", false, 2, 1, 12, 2, false, false, 0, 40},
+        {"protein ties, new sequences", false, 1, 2, 3, 3, true, true, 0, 30},
+        {"dna ties", true, 2, 4, 4, 5, true, false, 0, 40},
+        {"dna ties, ktup 1, one top diagonal", true, 1, 1, 1, 5, true, false, 0, 40},
+        {"dna ties, ktup 4", true, 4, 0, 2, 1, true, false, 0, 40},
         {"protein defaults", false, 1, 5, 5, 3, true, false, 8, 5},
         {"protein ktup 2, wide window", false, 2, 12, 8, 1, true, false, 6, 5},
         {"protein, absolute scores, large gap penalty", false, 1, 3, 2, 40, false, false, 6, 4},
@@ -188,7 +221,8 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
         {"dna ktup 1, new sequences", true, 1, 6, 3, 5, true, true, 6, 4},
     };
     for (const Case& c : cases) {
-        const Sequences set = related_set(c.dna, c.families, c.members);
+        const Sequences set = c.families == 0 ? tied_set(c.dna, c.members)
+                                               : related_set(c.dna, c.families, c.members);
         const int n = static_cast<int>(set.size());
         const int jstart = c.new_sequences ? n - 8 : 0;
         KtupleParams params;
