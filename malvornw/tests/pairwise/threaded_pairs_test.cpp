@@ -73,7 +73,8 @@ Sequences tied_set(bool dna, int count) {
         std::string s;
         const unsigned len = 6 + next(30);
         if (k % 4 == 3) {
-            const std::string unit = dna ? (k % 8 == 3 ? "AC" : "ACG") : (k % 8 == 3 ? "AW" : "AWK");
+            const std::string unit =
+                dna ? (k % 8 == 3 ? "AC" : "ACG") : (k % 8 == 3 ? "AW" : "AWK");
             while (s.size() < len) s += unit;
         } else {
             for (unsigned i = 0; i < len; ++i)
@@ -222,7 +223,7 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
     };
     for (const Case& c : cases) {
         const Sequences set = c.families == 0 ? tied_set(c.dna, c.members)
-                                               : related_set(c.dna, c.families, c.members);
+                                              : related_set(c.dna, c.families, c.members);
         const int n = static_cast<int>(set.size());
         const int jstart = c.new_sequences ? n - 8 : 0;
         KtupleParams params;
