@@ -80,7 +80,7 @@ Sequences tied_set(bool dna, int count) {
             for (unsigned i = 0; i < len; ++i)
                 s += alphabet[next(static_cast<unsigned>(alphabet.size()))];
         }
-        set.emplace_back("t" + std::to_string(k + 1), s);
+        set.emplace_back(test::numbered("t", k + 1), s);
     }
     return set;
 }
