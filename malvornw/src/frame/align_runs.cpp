@@ -46,6 +46,20 @@ bool prepare_alignment_files(Program& program, const std::string& path) {
     return !opens_alignment_files(s) || alignment_outputs_usable(program, path);
 }
 
+// The part both complete runs share once the guide tree is in place: the progressive alignment
+// along the tree phylip_name, then (without menus) the opening of the alignment files and the
+// output. False when the alignment or an output failed (reported).
+bool align_along_tree(Program& program, std::string& phylip_name, const std::string& path) {
+    const Settings& s = program.settings;
+    ProfileContext context{program.store,         program.masks,   program.settings,
+                           program.user_matrices, program.console, program.progress,
+                           worker_count()};
+    if (malign(context, phylip_name) <= 0) return false;
+    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
+        return false;
+    return finish_alignment_run(program, {&phylip_name});
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -94,13 +108,7 @@ bool align(Program& program, std::string& phylip_name) {
         !write_guide_tree(program, std::move(tree_file), phylip_name, 1, store.nseqs))
         return false;
 
-    ProfileContext context{program.store,         program.masks,   program.settings,
-                           program.user_matrices, program.console, program.progress,
-                           worker_count()};
-    if (malign(context, phylip_name) <= 0) return false;
-    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
-        return false;
-    return finish_alignment_run(program, {&phylip_name}) && parameters_written;
+    return align_along_tree(program, phylip_name, path) && parameters_written;
 }
 
 bool get_tree(Program& program, std::string& phylip_name) {
@@ -133,13 +141,7 @@ bool get_tree(Program& program, std::string& phylip_name) {
 
     const bool parameters_written = !s.save_parameters || create_parameter_output(program);
 
-    ProfileContext context{program.store,         program.masks,   program.settings,
-                           program.user_matrices, program.console, program.progress,
-                           worker_count()};
-    if (malign(context, phylip_name) <= 0) return false;
-    if (!s.usemenu && opens_alignment_files(s) && !open_alignment_output(program, path))
-        return false;
-    return finish_alignment_run(program, {&phylip_name}) && parameters_written;
+    return align_along_tree(program, phylip_name, path) && parameters_written;
 }
 
 // ---------------------------------------------------------------------------------------------
