@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "aligned_program.h"
+#include "aligned_store.h"
 #include "output/parameter_output.h"
 #include "temp_dir.h"
 
@@ -18,7 +18,6 @@ namespace malvorn {
 namespace {
 
 namespace fs = std::filesystem;
-using test::AlignedProgram;
 using test::AlignedStore;
 
 AlignmentSource source(AlignedStore& a) {
@@ -101,11 +100,10 @@ TEST_F(OutputFiles, AWriteThatFailsIsReported) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(OutputFiles, ParameterFileOfADefaultProteinRun) {
-    AlignedProgram a({{"a", "MKV"}, {"b", "MKW"}});
-    a.program.store.seqname = at("seqs.pir");
+    AlignedStore a({{"a", "MKV"}, {"b", "MKW"}});
+    a.store.seqname = at("seqs.pir");
     std::ofstream(at("seqs.par")) << "an old parameter file that is much longer than the new\n";
-    EXPECT_TRUE(
-        write_parameter_output(a.program.settings, a.program.store, a.console, at("seqs.par")));
+    EXPECT_TRUE(write_parameter_output(a.settings, a.store, a.reporter, at("seqs.par")));
     EXPECT_EQ(read_file(at("seqs.par")), "malvornw \\\n"
                                          "-infile=" +
                                              at("seqs.pir") +
@@ -127,18 +125,18 @@ TEST_F(OutputFiles, ParameterFileOfADefaultProteinRun) {
 }
 
 TEST_F(OutputFiles, ParameterFileOfAProfileRun) {
-    AlignedProgram a({{"a", "MKV"}, {"b", "MKW"}});
-    SequenceStore& st = a.program.store;
+    AlignedStore a({{"a", "MKV"}, {"b", "MKW"}});
+    SequenceStore& st = a.store;
     st.seqname = at("p2.aln");
     st.profile1_empty = false;
     st.profile2_empty = false;
     st.profile1_name = "p1.aln";
     st.profile2_name = "p2.aln";
-    a.program.settings.output_gde = true;
-    a.program.settings.lowercase = false;
-    a.program.settings.outfile_name = "out.x";
-    a.program.settings.output_order = 0;
-    write_parameter_output(a.program.settings, a.program.store, a.console, at("p2.par"));
+    a.settings.output_gde = true;
+    a.settings.lowercase = false;
+    a.settings.outfile_name = "out.x";
+    a.settings.output_order = 0;
+    write_parameter_output(a.settings, a.store, a.reporter, at("p2.par"));
     const std::string text = read_file(at("p2.par"));
     EXPECT_EQ(text.find("-infile"), std::string::npos);
     EXPECT_NE(text.find("malvornw \\\n-profile1=p1.aln\\\n-profile2=p2.aln \\\n-type=protein"),
@@ -149,13 +147,13 @@ TEST_F(OutputFiles, ParameterFileOfAProfileRun) {
 }
 
 TEST_F(OutputFiles, ParameterFileOfADnaRun) {
-    AlignedProgram a({{"a", "ACGT"}, {"b", "ACGA"}}, true, "\n");
-    Settings& s = a.program.settings;
+    AlignedStore a({{"a", "ACGT"}, {"b", "ACGA"}}, true);
+    Settings& s = a.settings;
     load_working_settings(s);
     s.output_phylip = true;
-    a.program.store.seqname = at("seqs.fa");
-    write_parameter_output(s, a.program.store, a.console, at("seqs.par"));
-    EXPECT_EQ(a.out.str(), "");
+    a.store.seqname = at("seqs.fa");
+    write_parameter_output(s, a.store, a.reporter, at("seqs.par"));
+    EXPECT_EQ(a.reporter.text, "");
     EXPECT_EQ(read_file(at("seqs.par")), "malvornw \\\n"
                                          "-infile=" +
                                              at("seqs.fa") +
@@ -175,7 +173,7 @@ TEST_F(OutputFiles, ParameterFileOfADnaRun) {
     // Fast pairwise settings are written as their working values.
     s.quick_pairalign = true;
     s.percent = false;
-    write_parameter_output(s, a.program.store, a.console, at("seqs.par"));
+    write_parameter_output(s, a.store, a.reporter, at("seqs.par"));
     EXPECT_NE(read_file(at("seqs.par"))
                   .find("-type=dna \\\n-quicktree \\\n-ktuple=2 \\\n-window=4 \\\n-pairgap=5 "
                         "\\\n-topdiags=4 \\\n-score=absolute \\\n-gapopen"),
