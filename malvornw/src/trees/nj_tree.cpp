@@ -53,6 +53,20 @@ std::size_t at(int i) {
     return static_cast<std::size_t>(i);
 }
 
+// The start both joins share: the branch and description tables of tree (tree.n positions)
+// sized and zero, the block's diagonal cleared and the whole block made symmetric once.
+// Afterwards only the merged row changes, and it is mirrored as it is merged, so the block is
+// symmetric at the start of every cycle. Cost O(n^2).
+void start_join(NjTree& tree, Block& d) {
+    const int n = tree.n;
+    tree.left_branch.assign(at(n) + 2, 0.0);
+    tree.right_branch.assign(at(n) + 2, 0.0);
+    tree.standard_tree.assign(at(n) + 1, std::vector<int>(at(n) + 1, 0));
+    for (int i = 1; i <= n; ++i) d(i, i) = 0.0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j) d(j, i) = d(i, j);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The plain join loop: every pair scored in every cycle
 // ---------------------------------------------------------------------------------------------
@@ -70,19 +84,11 @@ NjTree plain_nj_tree(DistanceTable& dist, int first_seq, int n) {
         return tree;
     }
 
-    tree.left_branch.assign(at(n) + 2, 0.0);
-    tree.right_branch.assign(at(n) + 2, 0.0);
-    tree.standard_tree.assign(at(n) + 1, std::vector<int>(at(n) + 1, 0));
+    start_join(tree, d);
     auto& rows = tree.standard_tree;
     std::vector<double> av(at(n) + 1, 0.0);
     std::vector<int> tkill(at(n) + 1, 0);
     std::vector<double> column_sum(at(n) + 1, 0.0);
-    for (int i = 1; i <= n; ++i) d(i, i) = 0.0;
-
-    // The whole block is made symmetric once; afterwards only the merged row changes, and it is
-    // mirrored as it is merged, so the block is symmetric at the start of every cycle.
-    for (int i = 1; i <= n; ++i)
-        for (int j = i + 1; j <= n; ++j) d(j, i) = d(i, j);
 
     // The positions not merged away, in increasing order. A merged-away position's row and
     // column hold +0.0 only, and so does the diagonal; the sums below leave those terms out.
@@ -535,18 +541,13 @@ NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
 
     NjTree tree;
     tree.n = n;
-    tree.left_branch.assign(at(n) + 2, 0.0);
-    tree.right_branch.assign(at(n) + 2, 0.0);
-    tree.standard_tree.assign(at(n) + 1, std::vector<int>(at(n) + 1, 0));
+    start_join(tree, d);
     auto& rows = tree.standard_tree;
     std::vector<double> av(at(n) + 1, 0.0);
     std::vector<int> tkill(at(n) + 1, 0);
     // The description row of the cluster each position stands for: the cycle in which it last
     // survived a join (the latest row with a 1 in its column), 0 for none.
     std::vector<int> cluster_row(at(n) + 1, 0);
-    for (int i = 1; i <= n; ++i) d(i, i) = 0.0;
-    for (int i = 1; i <= n; ++i)
-        for (int j = i + 1; j <= n; ++j) d(j, i) = d(i, j);
 
     PrunedJoin search(d, n, largest);
     std::vector<double> old_i(at(n) + 1, 0.0), old_j(at(n) + 1, 0.0);
