@@ -16,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using malvorn::test::read_file;
 
 struct RunResult {
     int status = 0;
@@ -42,13 +41,7 @@ class ProgressiveWorkers : public malvorn::test::BinaryRun {
         unsetenv("MALVORNW_THREADS");
         r.console = output_;
         r.errors = errors_;
-        std::vector<fs::path> written;
-        for (const auto& e : fs::directory_iterator(dir_))
-            if (!inputs_.count(e.path().filename())) written.push_back(e.path());
-        for (const fs::path& p : written) {
-            r.files[p.filename().string()] = read_file(p);
-            fs::remove(p);
-        }
+        r.files = take_files_except(inputs_);
         return r;
     }
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -76,6 +78,20 @@ class BinaryRun : public testing::Test {
     bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
     void put(const std::string& name, const std::string& text) const {
         std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+
+    // Reads every file of the directory whose name is not in `keep`, removes it, and returns
+    // the contents by name, so that the next run starts from the same directory.
+    std::map<std::string, std::string> take_files_except(const std::set<fs::path>& keep) const {
+        std::vector<fs::path> written;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (!keep.count(e.path().filename())) written.push_back(e.path());
+        std::map<std::string, std::string> files;
+        for (const fs::path& p : written) {
+            files[p.filename().string()] = read_file(p);
+            fs::remove(p);
+        }
+        return files;
     }
 
     // Runs the program with exactly these arguments (no shell) in the test's directory, or in
