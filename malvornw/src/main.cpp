@@ -11,6 +11,7 @@
 #include "frame/startup.h"
 #include "menus/main_menu.h"
 #include "menus/menu_state.h"
+#include "state/allocator_arenas.h"
 #include "state/distributed.h"
 #include "state/output_file.h"
 #include "state/program_exit.h"
@@ -61,6 +62,7 @@ int run_program(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    malvorn::limit_allocator_arenas();
     // In a job started by an MPI launcher, process 0 is the program and the others only compute
     // their shares of its spread stages.
     if (malvorn::start_distributed(&argc, &argv) == malvorn::ProcessRole::helper)

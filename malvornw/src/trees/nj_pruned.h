@@ -13,7 +13,7 @@
 namespace malvorn {
 
 // Blocks of this many positions and more are joined with the pruned search.
-inline constexpr int pruned_search_from = 1500;
+inline constexpr int pruned_search_from = 256;
 
 // As nj_tree (same arguments, same result, same block left behind), always with the pruned
 // search: the column sums kept up to date from cycle to cycle, each row's columns ordered by
