@@ -6,6 +6,7 @@
 #include "pairwise/fast_pairwise.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -531,83 +532,156 @@ class IndexedPairScorer {
         const int frag_limit = 2 * max_aln_length_;
         const char* const slopes = slopes_.data();
         const std::int16_t* const codes1 = first.codes.empty() ? nullptr : first.codes.data();
-        int made = 0;           // fragments made
-        int same_cursor = 1;    // next fragment to enter the best of its diagonal
-        int earlier_cursor = 1; // next fragment to enter the prefix maxima
+        int made = 0;                        // fragments made
+        int earlier_cursor = 1;              // next fragment to enter the prefix maxima
+        long long earlier_top = no_fragment; // the highest key entered
         long long best = no_fragment;
-        // Per code, the number of its word starts in the second sequence at or below the top
-        // of the span's reach; the top only grows with p1.
-        if (at(codes) > below_top_.size()) below_top_.resize(at(codes));
-        std::copy(first2, first2 + codes, below_top_.begin());
-        int* const below_top = below_top_.data();
         if (marked_hi == 0) {
             result.best_score = 0;
             return result;
         }
-        for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
-            const int code = codes1 ? codes1[p1] : word_code(*first.seq, p1, params_);
-            if (code < 0) continue;
-            for (; same_cursor <= made && start1_of_[at(same_cursor)] < p1; ++same_cursor) {
-                const int f = same_cursor;
-                long long& b = best_on_diagonal_[at(start1_of_[at(f)] - start2_of_[at(f)] + len2)];
-                b = std::max(b, key_of(f));
-            }
-            for (; earlier_cursor <= made && start1_of_[at(earlier_cursor)] + ktup - 1 < p1;
-                 ++earlier_cursor) {
-                const int f = earlier_cursor;
-                const long long key = key_of(f);
-                for (int k = start2_of_[at(f)] + ktup - 1; k <= len2; k += k & -k)
-                    earlier_[at(k)] = std::max(earlier_[at(k)], key);
-            }
-            // The starts p2 whose diagonal p1 - p2 + len2 lies in the span, from the highest
-            // down (the chain order); the others are on no marked diagonal.
-            const int top = p1 + len2 - marked_lo;
-            const int bottom = p1 + len2 - marked_hi;
-            int& cut = below_top[code];
-            const int end2 = first2[code + 1];
-            while (cut < end2 && pos2[cut] <= top) ++cut;
-            for (int k2 = cut - 1; k2 >= first2[code] && pos2[k2] >= bottom; --k2) {
-                const int p2 = pos2[k2];
-                const int d = p1 - p2 + len2;
-                if (slopes[d] != 1) continue;
-
-                // The first fragment of the score order that may precede the word.
-                long long found = best_on_diagonal_[at(d)];
+        int* const score_of = score_of_.data();
+        int* const start1_of = start1_of_.data();
+        int* const start2_of = start2_of_.data();
+        long long* const on_diagonal = best_on_diagonal_.data();
+        long long* const earlier = earlier_.data();
+        // One word pair (p1, p2) on the marked diagonal d: the fragment it makes. False when the
+        // fragment table is full.
+        auto chain_word = [&](int p1, int p2, int d) {
+            // The first fragment of the score order that may precede the word.
+            // No prefix maximum can beat a best of the diagonal at or above all of them.
+            long long found = on_diagonal[d];
+            if (found < earlier_top)
                 for (int k = std::min(p2 - 1, len2); k > 0; k -= k & -k)
-                    found = std::max(found, earlier_[at(k)]);
+                    found = std::max(found, earlier[k]);
 
-                int score = ktup;
-                if (found != no_fragment) {
-                    const int f = static_cast<int>(found & 0xffffffffLL);
-                    const int a1 = start1_of_[at(f)];
-                    const int a2 = start2_of_[at(f)];
-                    if (p1 - p2 == a1 - a2) {
-                        score = score_of_[at(f)] + (p1 > a1 + ktup - 1 ? ktup : p1 - a1);
+            int score = ktup;
+            if (found != no_fragment) {
+                const int f = static_cast<int>(found & 0xffffffffLL);
+                const int a1 = start1_of[f];
+                const int a2 = start2_of[f];
+                if (p1 - p2 == a1 - a2) {
+                    score = score_of[f] + (p1 > a1 + ktup - 1 ? ktup : p1 - a1);
+                } else {
+                    const int g = displ[d];
+                    int s1;
+                    if (g == 0) {
+                        s1 = ktup;
                     } else {
-                        const int g = displ[d];
-                        int s1;
-                        if (g == 0) {
-                            s1 = ktup;
-                        } else {
-                            const int g1 = start1_of_[at(g)];
-                            s1 = score_of_[at(g)] + (p1 > g1 + ktup - 1 ? ktup : p1 - g1);
-                        }
-                        const int s2 = score_of_[at(f)] - params_.wind_gap + ktup;
-                        score = s2 > s1 ? s2 : s1;
+                        const int g1 = start1_of[g];
+                        s1 = score_of[g] + (p1 > g1 + ktup - 1 ? ktup : p1 - g1);
+                    }
+                    const int s2 = score_of[f] - params_.wind_gap + ktup;
+                    score = s2 > s1 ? s2 : s1;
+                }
+            }
+
+            ++made;
+            if (made >= frag_limit) return false;
+            displ[d] = made;
+            score_of[made] = score;
+            start1_of[made] = p1;
+            start2_of[made] = p2;
+            // Every later word on d starts after p1, so the new fragment may precede it.
+            const long long key = key_of(made);
+            on_diagonal[d] = std::max(on_diagonal[d], key);
+            best = std::max(best, key);
+            return true;
+        };
+        // Enters the fragments that end before p1 into the prefix maxima.
+        auto enter_earlier = [&](int p1) {
+            for (; earlier_cursor <= made && start1_of[earlier_cursor] + ktup - 1 < p1;
+                 ++earlier_cursor) {
+                const long long key = key_of(earlier_cursor);
+                earlier_top = std::max(earlier_top, key);
+                // Each node on the way up covers the ranges of those below it, so holds at
+                // least their maximum: once one holds the key or more, all the rest do.
+                for (int k = start2_of[earlier_cursor] + ktup - 1; k <= len2 && earlier[k] < key;
+                     k += k & -k)
+                    earlier[k] = key;
+            }
+        };
+        auto partial = [&] {
+            result.partial = true;
+            result.best_score = best == no_fragment ? 0 : static_cast<int>(best >> 32);
+            return result;
+        };
+
+        const std::int16_t* const codes2 = second.codes.empty() ? nullptr : second.codes.data();
+        const std::size_t words2 = at(len2 >> 6) + 2; // bit p2 of a code's row, padded
+        if (codes1 && codes2 && at(codes) * words2 <= max_bit_rows_words) {
+            // The starts of each word code in the second sequence as bit rows, and the marked
+            // diagonals as a bit row in reverse (bit n - d for diagonal d): for a word at p1,
+            // the row of its code from p2 = l up, masked by the reversed marks from n - (p1 +
+            // len2 - l) up, holds the word pairs on marked diagonals, the highest p2 first.
+            const std::size_t row_words = at(codes) * words2;
+            if (row_words > code_rows_.size()) code_rows_.resize(row_words, 0);
+            std::uint64_t* const rows = code_rows_.data();
+            const int last2 = len2 - ktup + 1;
+            for (int p2 = 1; p2 <= last2; ++p2)
+                if (codes2[p2] >= 0)
+                    rows[at(codes2[p2]) * words2 + at(p2 >> 6)] |= std::uint64_t{1} << (p2 & 63);
+            const std::size_t mark_words = at(n >> 6) + 2;
+            if (mark_words > reversed_marks_.size()) reversed_marks_.resize(mark_words);
+            std::uint64_t* const marks = reversed_marks_.data();
+            std::fill(marks, marks + mark_words, std::uint64_t{0});
+            for (int d = marked_lo; d <= marked_hi; ++d)
+                if (slopes[d] == 1) marks[at((n - d) >> 6)] |= std::uint64_t{1} << ((n - d) & 63);
+            // Clears the rows again for the next pair, whichever way this one ends.
+            struct RowsCleaner {
+                std::uint64_t* rows;
+                const std::int16_t* codes2;
+                int last2;
+                std::size_t words2;
+                ~RowsCleaner() {
+                    for (int p2 = 1; p2 <= last2; ++p2)
+                        if (codes2[p2] >= 0) rows[at(codes2[p2]) * words2 + at(p2 >> 6)] = 0;
+                }
+            } cleaner{rows, codes2, last2, words2};
+
+            for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
+                const int code = codes1[p1];
+                if (code < 0) continue;
+                enter_earlier(p1);
+                const std::uint64_t* const row = rows + at(code) * words2;
+                const int reach_lo = std::max(1, p1 + len2 - marked_hi);
+                for (int h = std::min(last2, p1 + len2 - marked_lo); h >= reach_lo; h -= 64) {
+                    const int l = std::max(reach_lo, h - 63);
+                    const int width = h - l + 1;
+                    std::uint64_t on_marks =
+                        bits_from(row, l) & bits_from(marks, n - (p1 + len2 - l));
+                    if (width < 64) on_marks &= (std::uint64_t{1} << width) - 1;
+                    while (on_marks != 0) {
+                        const int k = 63 - std::countl_zero(on_marks);
+                        on_marks &= ~(std::uint64_t{1} << k);
+                        const int p2 = l + k;
+                        if (!chain_word(p1, p2, p1 - p2 + len2)) return partial();
                     }
                 }
-
-                ++made;
-                if (made >= frag_limit) {
-                    result.partial = true;
-                    result.best_score = best == no_fragment ? 0 : static_cast<int>(best >> 32);
-                    return result;
+            }
+        } else {
+            // Per code, the number of its word starts in the second sequence at or below the
+            // top of the span's reach; the top only grows with p1.
+            if (at(codes) > below_top_.size()) below_top_.resize(at(codes));
+            std::copy(first2, first2 + codes, below_top_.begin());
+            int* const below_top = below_top_.data();
+            for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
+                const int code = codes1 ? codes1[p1] : word_code(*first.seq, p1, params_);
+                if (code < 0) continue;
+                enter_earlier(p1);
+                // The starts p2 whose diagonal p1 - p2 + len2 lies in the span, from the highest
+                // down (the chain order); the others are on no marked diagonal.
+                const int top = p1 + len2 - marked_lo;
+                const int bottom = p1 + len2 - marked_hi;
+                int& cut = below_top[code];
+                const int end2 = first2[code + 1];
+                while (cut < end2 && pos2[cut] <= top) ++cut;
+                for (int k2 = cut - 1; k2 >= first2[code] && pos2[k2] >= bottom; --k2) {
+                    const int p2 = pos2[k2];
+                    const int d = p1 - p2 + len2;
+                    if (slopes[d] != 1) continue;
+                    if (!chain_word(p1, p2, d)) return partial();
                 }
-                displ[d] = made;
-                score_of_[at(made)] = score;
-                start1_of_[at(made)] = p1;
-                start2_of_[at(made)] = p2;
-                best = std::max(best, key_of(made));
             }
         }
         result.best_score = best == no_fragment ? 0 : static_cast<int>(best >> 32);
@@ -624,14 +698,26 @@ class IndexedPairScorer {
     }
 
     static constexpr long long no_fragment = std::numeric_limits<long long>::min();
+    // The bit rows of the second sequence's word starts are used up to this many words (2 MiB);
+    // above it (long sequences with many word codes) the starts are walked in their lists.
+    static constexpr std::size_t max_bit_rows_words = std::size_t{1} << 18;
+
+    // The 64 bits of a bit row from bit `from` (>= 0) up; the row holds a word past them.
+    static std::uint64_t bits_from(const std::uint64_t* row, int from) {
+        const std::uint64_t* const w = row + (from >> 6);
+        const int shift = from & 63;
+        return shift == 0 ? w[0] : (w[0] >> shift) | (w[1] << (64 - shift));
+    }
 
     KtupleParams params_;
     int max_aln_length_;
     std::vector<int> displ_, diag_index_;
     std::vector<char> slopes_;
-    std::vector<long long> best_on_diagonal_; // per diagonal, over the fragments before p1
-    std::vector<long long> earlier_;          // prefix maxima (a Fenwick tree) by end in seq 2
-    std::vector<int> below_top_;              // per code, a cursor into the second's starts
+    std::vector<long long> best_on_diagonal_;   // per diagonal, over the fragments before p1
+    std::vector<long long> earlier_;            // prefix maxima (a Fenwick tree) by end in seq 2
+    std::vector<int> below_top_;                // per code, a cursor into the second's starts
+    std::vector<std::uint64_t> code_rows_;      // per code, its starts in the second sequence
+    std::vector<std::uint64_t> reversed_marks_; // bit n - d set for a marked diagonal d
     std::vector<int> score_of_, start1_of_, start2_of_;
 };
 
