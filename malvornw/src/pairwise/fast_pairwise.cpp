@@ -6,9 +6,13 @@
 #include "pairwise/fast_pairwise.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <mutex>
+#include <string>
 #include <utility>
 
 #include "state/distributed_batches.h"
@@ -749,6 +753,153 @@ void report_fast_pair(Reporter& reporter, const SequenceStore& store, DistanceTa
         reporter.info("Sequences (%d:%d) Not Aligned", i, j);
 }
 
+// The report lines of a pair as report_fast_pair prints them through info (each line with its
+// leading line feed), appended to text; returns the distance.
+double format_fast_pair(std::string& text, const SequenceStore& store, bool percent, int i, int j,
+                        const FastPairResult& r) {
+    if (r.partial) text += "\n(Partial alignment)";
+    double score = 0.0;
+    const double distance = fast_pair_distance(r.best_score, store.seqlen_array[at(i)],
+                                               store.seqlen_array[at(j)], percent, score);
+    char line[128];
+    const int written =
+        score > 0.1 ? std::snprintf(line, sizeof line, "\nSequences (%d:%d) Aligned. Score: %lg", i,
+                                    j, score)
+                    : std::snprintf(line, sizeof line, "\nSequences (%d:%d) Not Aligned", i, j);
+    text.append(line, at(std::clamp(written, 0, static_cast<int>(sizeof line) - 1)));
+    return distance;
+}
+
+// The pairs (i, j) of show_pair in their order, numbered from 0: row i holds
+// jlo(i) = max(i + 1, jstart + 2) .. jend.
+class PairOrder {
+  public:
+    PairOrder(int istart, int iend, int jstart, int jend) : jstart_(jstart), jend_(jend) {
+        long count = 0;
+        for (int i = istart + 1; i <= iend; ++i) {
+            const int row = std::max(0, jend - jlo(i) + 1);
+            if (row == 0) continue;
+            rows_.push_back({i, count});
+            count += row;
+        }
+        count_ = count;
+    }
+    long count() const { return count_; }
+    // Calls visit(i, j) for the pairs from..to - 1 in order.
+    template <class Visit> void for_each(long from, long to, Visit visit) const {
+        auto row = std::upper_bound(rows_.begin(), rows_.end(), from,
+                                    [](long q, const Row& r) { return q < r.first; }) -
+                   1;
+        int i = row->i;
+        int j = jlo(i) + static_cast<int>(from - row->first);
+        for (long q = from; q < to; ++q) {
+            if (j > jend_) {
+                ++row;
+                i = row->i;
+                j = jlo(i);
+            }
+            visit(i, j);
+            ++j;
+        }
+    }
+
+  private:
+    struct Row {
+        int i;
+        long first; // number of its first pair
+    };
+    int jlo(int i) const { return std::max(i + 1, jstart_ + 2); }
+    int jstart_, jend_;
+    long count_ = 0;
+    std::vector<Row> rows_;
+};
+
+// The pair loop over `threads` workers within this process. The pairs are taken in chunks in
+// their order; a worker scores a chunk and writes its report lines into a slot of a ring, and
+// the chunks are printed and stored strictly in order, one worker at a time, by the worker that
+// finds the next one done, while the others go on scoring. Nothing but its two sequences decides a
+// pair's result, so the text and tmat are those of the plain loop; printing a chunk is one
+// write, and it overlaps the scoring of the chunks after it.
+void show_pair_workers(const SequenceStore& store, const KtupleParams& params,
+                       const std::vector<SequenceWords>& words, int max_aln_length,
+                       DistanceTable& tmat, Reporter& reporter, const PairOrder& order,
+                       unsigned threads, Progress& progress) {
+    constexpr long chunk_pairs = 128;
+    const long chunks = (order.count() + chunk_pairs - 1) / chunk_pairs;
+    if (chunks == 0) return;
+    // Slots enough for every worker to be a few chunks ahead of the printing.
+    const long slot_count = std::min<long>(chunks, 4L * threads);
+    struct Slot {
+        std::atomic<long> done{-1}; // the chunk it holds, once scored
+        std::string text;
+        std::vector<PairNumbers> pairs;
+        std::vector<double> distances;
+    };
+    std::vector<Slot> slots(at(static_cast<int>(slot_count)));
+    std::atomic<long> next_chunk{0};
+    std::atomic<long> printed{0}; // chunks printed and stored; raised to the end on a failure
+    std::atomic<bool> stop{false};
+    std::mutex print_lock;
+
+    auto slot_of = [&](long c) -> Slot& { return slots[at(static_cast<int>(c % slot_count))]; };
+    // Prints the chunks done in order, as long as the next one is done. Every worker calls it
+    // after each chunk it scores, so the one that scores the next chunk to print prints it.
+    auto print_ready = [&] {
+        const std::lock_guard<std::mutex> hold(print_lock);
+        for (long c = printed.load(); c < chunks && !stop.load(); ++c) {
+            Slot& slot = slot_of(c);
+            if (slot.done.load() != c) break;
+            reporter.write(slot.text);
+            for (std::size_t k = 0; k < slot.pairs.size(); ++k) {
+                const PairNumbers p = slot.pairs[k];
+                tmat[at(p.i)][at(p.j)] = slot.distances[k];
+                tmat[at(p.j)][at(p.i)] = slot.distances[k];
+                progress.advance();
+            }
+            printed.store(c + 1);
+            printed.notify_all();
+        }
+    };
+    auto fail = [&] {
+        stop.store(true);
+        printed.store(std::numeric_limits<long>::max());
+        printed.notify_all();
+    };
+
+    compute_in_parallel(
+        at(static_cast<int>(std::min<long>(threads, chunks))), threads,
+        [&] { return IndexedPairScorer(params, max_aln_length); },
+        [&](IndexedPairScorer& scorer, std::size_t) {
+            try {
+                for (long c = next_chunk++; c < chunks && !stop.load(); c = next_chunk++) {
+                    // The slot is free once the chunk that held it before is printed.
+                    for (long seen = printed.load(); seen <= c - slot_count && !stop.load();
+                         seen = printed.load())
+                        printed.wait(seen);
+                    if (stop.load()) return;
+                    Slot& slot = slot_of(c);
+                    slot.text.clear();
+                    slot.pairs.clear();
+                    slot.distances.clear();
+                    order.for_each(c * chunk_pairs, std::min(order.count(), (c + 1) * chunk_pairs),
+                                   [&](int i, int j) {
+                                       const FastPairResult r = scorer.pair_align(
+                                           words[at(i)], store.seqlen_array[at(i)], words[at(j)],
+                                           store.seqlen_array[at(j)]);
+                                       slot.pairs.push_back({i, j});
+                                       slot.distances.push_back(format_fast_pair(
+                                           slot.text, store, params.percent, i, j, r));
+                                   });
+                    slot.done.store(c);
+                    print_ready();
+                }
+            } catch (...) {
+                fail();
+                throw;
+            }
+        });
+}
+
 } // namespace
 
 void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceTable& tmat,
@@ -782,6 +933,12 @@ void show_pair(const SequenceStore& store, const KtupleParams& params, DistanceT
                 progress.advance();
             }
         }
+        return;
+    }
+
+    if (!stage_open()) {
+        show_pair_workers(store, params, words, max_aln_length, tmat, reporter,
+                          PairOrder(istart, iend, jstart, jend), threads, progress);
         return;
     }
 
