@@ -462,6 +462,7 @@ class IndexedPairScorer {
         best_on_diagonal_.assign(work, no_fragment);
         score_of_.assign(work, 0);
         start1_of_.assign(work, 0);
+        start1_of_[0] = no_start;
         start2_of_.assign(work, 0);
     }
 
@@ -549,36 +550,35 @@ class IndexedPairScorer {
         int* const start2_of = start2_of_.data();
         long long* const on_diagonal = best_on_diagonal_.data();
         long long* const earlier = earlier_.data();
+        const int earlier_steps = std::bit_width(static_cast<unsigned>(len2));
         // One word pair (p1, p2) on the marked diagonal d: the fragment it makes. False when the
         // fragment table is full.
         auto chain_word = [&](int p1, int p2, int d) {
             // The first fragment of the score order that may precede the word.
             // No prefix maximum can beat a best of the diagonal at or above all of them.
             long long found = on_diagonal[d];
-            if (found < earlier_top)
-                for (int k = std::min(p2 - 1, len2); k > 0; k -= k & -k)
+            if (found < earlier_top) {
+                // A prefix maximum walked a fixed number of steps: k loses its lowest bit each
+                // step and rests on entry 0, which holds no fragment.
+                int k = std::min(p2 - 1, len2);
+                for (int step = 0; step < earlier_steps; ++step) {
                     found = std::max(found, earlier[k]);
-
-            int score = ktup;
-            if (found != no_fragment) {
-                const int f = static_cast<int>(found & 0xffffffffLL);
-                const int a1 = start1_of[f];
-                const int a2 = start2_of[f];
-                if (p1 - p2 == a1 - a2) {
-                    score = score_of[f] + (p1 > a1 + ktup - 1 ? ktup : p1 - a1);
-                } else {
-                    const int g = displ[d];
-                    int s1;
-                    if (g == 0) {
-                        s1 = ktup;
-                    } else {
-                        const int g1 = start1_of[g];
-                        s1 = score_of[g] + (p1 > g1 + ktup - 1 ? ktup : p1 - g1);
-                    }
-                    const int s2 = score_of[f] - params_.wind_gap + ktup;
-                    score = s2 > s1 ? s2 : s1;
+                    k &= k - 1;
                 }
             }
+
+            // The fragment found and the latest of d (number 0 for none, whose start lies so
+            // far back that it adds a whole word: the score of a new chain, ktup).
+            const int f = static_cast<int>(found & 0xffffffffLL);
+            const int a1 = start1_of[f];
+            const int g = displ[d];
+            const int extend = score_of[f] + std::min(ktup, p1 - a1);
+            const int s1 = score_of[g] + std::min(ktup, p1 - start1_of[g]);
+            const int s2 = score_of[f] - params_.wind_gap + ktup;
+            const int moved = s2 > s1 ? s2 : s1;
+            const bool same = p1 - p2 == a1 - start2_of[f];
+            int score = same ? extend : moved;
+            if (found == no_fragment) score = ktup;
 
             ++made;
             if (made >= frag_limit) return false;
@@ -702,6 +702,9 @@ class IndexedPairScorer {
     }
 
     static constexpr long long no_fragment = std::numeric_limits<long long>::min();
+    // The start in the first sequence kept for fragment number 0 (none): before any word by
+    // more than ktup, without overflow in p1 - no_start.
+    static constexpr int no_start = -(1 << 30);
     // The bit rows of the second sequence's word starts are used up to this many words (2 MiB);
     // above it (long sequences with many word codes) the starts are walked in their lists.
     static constexpr std::size_t max_bit_rows_words = std::size_t{1} << 18;
@@ -827,8 +830,10 @@ void show_pair_workers(const SequenceStore& store, const KtupleParams& params,
     constexpr long chunk_pairs = 128;
     const long chunks = (order.count() + chunk_pairs - 1) / chunk_pairs;
     if (chunks == 0) return;
-    // Slots enough for every worker to be a few chunks ahead of the printing.
-    const long slot_count = std::min<long>(chunks, 4L * threads);
+    // Slots enough for every worker to be a chunk ahead of the printing.
+    const long slot_count = std::min<long>(chunks, 2L * threads);
+    // Room for the report lines of a pair: "(Partial alignment)" and the score line.
+    constexpr std::size_t line_room = 80;
     struct Slot {
         std::atomic<long> done{-1}; // the chunk it holds, once scored
         std::string text;
@@ -836,6 +841,13 @@ void show_pair_workers(const SequenceStore& store, const KtupleParams& params,
         std::vector<double> distances;
     };
     std::vector<Slot> slots(at(static_cast<int>(slot_count)));
+    // Taken here, not by the workers: memory a worker takes stays with its heap after the
+    // stage and would raise the peak of the stages after.
+    for (Slot& slot : slots) {
+        slot.text.reserve(static_cast<std::size_t>(chunk_pairs) * line_room);
+        slot.pairs.reserve(static_cast<std::size_t>(chunk_pairs));
+        slot.distances.reserve(static_cast<std::size_t>(chunk_pairs));
+    }
     std::atomic<long> next_chunk{0};
     std::atomic<long> printed{0}; // chunks printed and stored; raised to the end on a failure
     std::atomic<bool> stop{false};
