@@ -85,6 +85,43 @@ Sequences tied_set(bool dna, int count) {
     return set;
 }
 
+// Long sequences, so that the searched diagonals span several 64-bit words: families of
+// related members over part of the alphabet, an exact copy of a member, and one sequence over
+// the other letters only, which shares no word with the rest.
+Sequences long_set(bool dna) {
+    const std::string alphabet = dna ? "ACG" : "ACDEFGHIKL";
+    const std::string other = dna ? "T" : "MNPQRSTVWY";
+    unsigned x = dna ? 3u : 17u;
+    auto next = [&x](unsigned r) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % r;
+    };
+    auto pick = [&](const std::string& letters) {
+        return letters[next(static_cast<unsigned>(letters.size()))];
+    };
+    Sequences set;
+    for (int f = 0; f < 3; ++f) {
+        std::string root;
+        const unsigned len = 150 + next(150);
+        for (unsigned k = 0; k < len; ++k) root += pick(alphabet);
+        for (int m = 0; m < 3; ++m) {
+            std::string s;
+            for (char c : root) {
+                const unsigned roll = next(10);
+                if (roll == 0) continue;
+                if (roll == 1) s += pick(alphabet);
+                s += roll == 2 ? pick(alphabet) : c;
+            }
+            set.emplace_back(test::numbered("l", static_cast<long long>(set.size() + 1)), s);
+        }
+    }
+    set.emplace_back("copy", set.front().second);
+    std::string loner;
+    for (int k = 0; k < 200; ++k) loner += pick(other);
+    set.emplace_back("loner", loner);
+    return set;
+}
+
 struct StageRun {
     std::string console;
     std::vector<std::vector<std::uint64_t>> tmat_bits;
@@ -204,7 +241,7 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
         bool dna;
         int ktup, window, signif, wind_gap;
         bool percent, new_sequences;
-        int families, members; // families 0: tied_set of `members` sequences
+        int families, members; // families 0: tied_set of `members` sequences; -1: long_set
     } cases[] = {
         {"protein ties", false, 1, 5, 5, 3, true, false, 0, 40},
         {"protein ties, one top diagonal, no window", false, 1, 0, 1, 3, true, false, 0, 40},
@@ -220,10 +257,18 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
         {"dna defaults", true, 2, 4, 4, 5, true, false, 8, 5},
         {"dna ktup 4", true, 4, 2, 6, 2, true, false, 6, 5},
         {"dna ktup 1, new sequences", true, 1, 6, 3, 5, true, true, 6, 4},
+        {"protein ktup 3", false, 3, 4, 5, 2, true, false, 6, 4},
+        {"protein ktup 4, codes beyond 16 bits", false, 4, 5, 5, 3, true, false, 6, 4},
+        {"long protein, defaults", false, 1, 5, 5, 3, true, false, -1, 0},
+        {"long protein, searched span over several words", false, 1, 40, 10, 3, false, false, -1,
+         0},
+        {"long protein ktup 2, new sequences", false, 2, 20, 6, 2, true, true, -1, 0},
+        {"long dna ktup 3", true, 3, 30, 8, 4, true, false, -1, 0},
     };
     for (const Case& c : cases) {
-        const Sequences set = c.families == 0 ? tied_set(c.dna, c.members)
-                                              : related_set(c.dna, c.families, c.members);
+        const Sequences set = c.families == 0  ? tied_set(c.dna, c.members)
+                              : c.families < 0 ? long_set(c.dna)
+                                               : related_set(c.dna, c.families, c.members);
         const int n = static_cast<int>(set.size());
         const int jstart = c.new_sequences ? n - 8 : 0;
         KtupleParams params;
