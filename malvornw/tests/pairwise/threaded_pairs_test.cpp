@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -294,6 +296,40 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
             }
             EXPECT_EQ(bits, reference.tmat_bits) << c.what << ", " << threads;
         }
+    }
+}
+
+// A reporter whose output fails after a number of writes, as on a full disk.
+class FailingReporter final : public Reporter {
+  public:
+    explicit FailingReporter(int writes) : left_(writes) {}
+    void write(std::string_view t) override {
+        if (left_-- == 0) throw std::runtime_error("write failed");
+        text.append(t);
+    }
+    char prompt_for_yes_no(std::string_view, std::string_view) override { return 'y'; }
+    std::string text;
+
+  private:
+    int left_;
+};
+
+// The fast loop prints its pairs in chunks from the workers: a failing write there stops the
+// workers (none waits for ever for a chunk to be printed) and is raised on the calling thread,
+// after the text of the chunks before it.
+TEST(ThreadedPairs, FastLoopFailingOutputStopsTheWorkersAndIsRaised) {
+    const Sequences set = related_set(false, 8, 5); // 44 sequences, 946 pairs
+    const int n = static_cast<int>(set.size());
+    const StageRun reference = run_stage(set, false, Method::fast, 0, 0, 1);
+    for (int writes : {1, 2, 5}) {
+        AlignedStore t(set);
+        FailingReporter reporter(writes);
+        EXPECT_THROW(
+            show_pair(t.store, ktuple_params(t.settings), t.store.tmat, reporter, 0, n, 0, n, 4),
+            std::runtime_error)
+            << writes;
+        EXPECT_LT(reporter.text.size(), reference.console.size()) << writes;
+        EXPECT_EQ(reference.console.compare(0, reporter.text.size(), reporter.text), 0) << writes;
     }
 }
 
