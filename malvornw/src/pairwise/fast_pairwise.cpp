@@ -592,10 +592,13 @@ class IndexedPairScorer {
             best = std::max(best, key);
             return true;
         };
-        // Enters the fragments that end before p1 into the prefix maxima.
+        // Enters the fragments that end before p1 into the prefix maxima: those made before
+        // position p1 - ktup + 1 (fragments are numbered in the order of their start1).
+        if (at(len1) + 2 > made_before_.size()) made_before_.resize(at(len1) + 2);
+        int* const made_before = made_before_.data();
         auto enter_earlier = [&](int p1) {
-            for (; earlier_cursor <= made && start1_of[earlier_cursor] + ktup - 1 < p1;
-                 ++earlier_cursor) {
+            const int entered = p1 - ktup + 1 >= 1 ? made_before[p1 - ktup + 1] : 0;
+            for (; earlier_cursor <= entered; ++earlier_cursor) {
                 const long long key = key_of(earlier_cursor);
                 earlier_top = std::max(earlier_top, key);
                 // Each node on the way up covers the ranges of those below it, so holds at
@@ -644,6 +647,7 @@ class IndexedPairScorer {
             } cleaner{rows, codes2, last2, words2};
 
             for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
+                made_before[p1] = made;
                 const int code = codes1[p1];
                 if (code < 0) continue;
                 enter_earlier(p1);
@@ -670,6 +674,7 @@ class IndexedPairScorer {
             std::copy(first2, first2 + codes, below_top_.begin());
             int* const below_top = below_top_.data();
             for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
+                made_before[p1] = made;
                 const int code = codes1 ? codes1[p1] : word_code(*first.seq, p1, params_);
                 if (code < 0) continue;
                 enter_earlier(p1);
@@ -725,6 +730,7 @@ class IndexedPairScorer {
     std::vector<int> below_top_;                // per code, a cursor into the second's starts
     std::vector<std::uint64_t> code_rows_;      // per code, its starts in the second sequence
     std::vector<std::uint64_t> reversed_marks_; // bit n - d set for a marked diagonal d
+    std::vector<int> made_before_;              // per position p1, the fragments made before it
     std::vector<int> score_of_, start1_of_, start2_of_;
 };
 
