@@ -833,13 +833,13 @@ void show_pair_workers(const SequenceStore& store, const KtupleParams& params,
                        const std::vector<SequenceWords>& words, int max_aln_length,
                        DistanceTable& tmat, Reporter& reporter, const PairOrder& order,
                        unsigned threads, Progress& progress) {
-    constexpr long chunk_pairs = 128;
+    constexpr long chunk_pairs = 64;
     const long chunks = (order.count() + chunk_pairs - 1) / chunk_pairs;
     if (chunks == 0) return;
     // Slots enough for every worker to be a chunk ahead of the printing.
     const long slot_count = std::min<long>(chunks, 2L * threads);
-    // Room for the report lines of a pair: "(Partial alignment)" and the score line.
-    constexpr std::size_t line_room = 80;
+    // Room for the report lines of most pairs (the text grows for more).
+    constexpr std::size_t line_room = 64;
     struct Slot {
         std::atomic<long> done{-1}; // the chunk it holds, once scored
         std::string text;
