@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "multiple/row_blocks.h"
+
 namespace malvorn {
 
 namespace {
@@ -54,20 +56,32 @@ CodeTable hydrophilic_codes(std::string_view hyd_residues) {
     return t;
 }
 
-// Gap counts per column; terminal gaps are left out unless use_endgaps.
+// Gap counts per column; terminal gaps are left out unless use_endgaps. Rows spread over up to
+// `workers` workers when the group is large.
 void count_column_gaps(const GroupRows& rows, int first, int last, int prf_length, bool use_endgaps,
-                       std::vector<int>& gaps) {
+                       unsigned workers, std::vector<int>& gaps) {
     gaps.assign(static_cast<std::size_t>(prf_length), 0);
-    for (int i = first; i < last; ++i) {
-        int is = 0;
-        int ie = prf_length;
-        if (!use_endgaps) {
-            while (is < prf_length && !is_residue_code(row_code(rows, i, is))) ++is;
-            while (ie > is && !is_residue_code(row_code(rows, i, ie - 1))) --ie;
-        }
-        for (int j = is; j < ie; ++j)
-            if (!is_residue_code(row_code(rows, i, j))) ++at(gaps, j);
-    }
+    sum_over_row_blocks(first, last, prf_length, workers, gaps.data(),
+                        [&](int from, int to, int* counts) {
+                            for (int i = from; i < to; ++i) {
+                                const auto& row = rows[static_cast<std::size_t>(i)];
+                                // Columns past the row's end read as gaps.
+                                const int n = std::min(prf_length, static_cast<int>(row.size()));
+                                const char* code = row.data();
+                                int is = 0;
+                                int ie = prf_length;
+                                if (!use_endgaps) {
+                                    while (is < n && !is_residue_code(code[is])) ++is;
+                                    if (is == n) continue; // no residue: every gap is terminal
+                                    ie = n;
+                                    while (!is_residue_code(code[ie - 1])) --ie;
+                                }
+                                const int inside = std::min(ie, n);
+                                for (int j = is; j < inside; ++j)
+                                    counts[j] += !is_residue_code(code[j]);
+                                for (int j = inside; j < ie; ++j) ++counts[j];
+                            }
+                        });
 }
 
 // A column cost computed in 64 bits, brought into 1..limit.
@@ -171,45 +185,60 @@ void calc_v_penalties(const GroupRows& rows, int prf_length, int first, int /*la
 }
 
 void calc_p_penalties(const GroupRows& rows, int prf_length, int first, int last,
-                      std::vector<int>& weight) {
+                      std::vector<int>& weight, unsigned workers) {
     const int numseq = last - first;
     weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
     const CodeTable& by_code = propensity_weights();
     // Row by row into the column sums: each row is read in order, and integer sums do not
     // depend on the order of the rows.
-    for (int k = first; k < last; ++k) {
-        const auto& row = rows[static_cast<std::size_t>(k)];
-        const int n = std::min(prf_length, static_cast<int>(row.size()));
-        for (int i = 0; i < n; ++i)
-            at(weight, i) += by_code[static_cast<unsigned char>(row[static_cast<std::size_t>(i)])];
-    }
+    sum_over_row_blocks(
+        first, last, prf_length, workers, weight.data(), [&](int from, int to, int* sums) {
+            for (int k = from; k < to; ++k) {
+                const auto& row = rows[static_cast<std::size_t>(k)];
+                const int n = std::min(prf_length, static_cast<int>(row.size()));
+                for (int i = 0; i < n; ++i)
+                    sums[i] +=
+                        by_code[static_cast<unsigned char>(row[static_cast<std::size_t>(i)])];
+            }
+        });
     for (int i = 0; i < prf_length; ++i) at(weight, i) = numseq > 0 ? at(weight, i) / numseq : 0;
 }
 
 void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last,
                       std::string_view hyd_residues, int debug, Reporter& reporter,
-                      std::vector<int>& weight) {
+                      std::vector<int>& weight, unsigned workers) {
     weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
     const CodeTable is_hydrophilic = hydrophilic_codes(hyd_residues);
-    std::vector<char> hyd(static_cast<std::size_t>(prf_length), 0);
-    for (int k = first; k < last; ++k) {
-        const auto& row = rows[static_cast<std::size_t>(k)];
-        const int n = std::min(prf_length, static_cast<int>(row.size()));
-        for (int i = 0; i < n; ++i)
-            hyd[static_cast<std::size_t>(i)] = static_cast<char>(
-                is_hydrophilic[static_cast<unsigned char>(row[static_cast<std::size_t>(i)])]);
-        for (int i = n; i < prf_length; ++i) hyd[static_cast<std::size_t>(i)] = 0;
-        int i = 0;
-        while (i < prf_length) {
-            if (!hyd[static_cast<std::size_t>(i)]) {
-                ++i;
-                continue;
+    // Each run of more than 3 hydrophilic residues adds 100 to its columns: kept as +100 at
+    // the run's first column and -100 behind its last, then summed along the columns. Columns
+    // past a row's end hold no residue.
+    std::vector<int> steps(static_cast<std::size_t>(prf_length) + 1, 0);
+    sum_over_row_blocks(
+        first, last, prf_length + 1, workers, steps.data(), [&](int from, int to, int* step) {
+            for (int k = from; k < to; ++k) {
+                const auto& row = rows[static_cast<std::size_t>(k)];
+                const int n = std::min(prf_length, static_cast<int>(row.size()));
+                const char* code = row.data();
+                int run = 0;
+                for (int i = 0; i < n; ++i) {
+                    // hyd is 0 or 1; one branch, taken only where a long run ends.
+                    const int hyd = is_hydrophilic[static_cast<unsigned char>(code[i])];
+                    if ((hyd == 0) & (run > 3)) {
+                        step[i - run] += 100;
+                        step[i] -= 100;
+                    }
+                    run = (run + 1) * hyd;
+                }
+                if (run > 3) {
+                    step[n - run] += 100;
+                    step[n] -= 100;
+                }
             }
-            int s = i;
-            while (i < prf_length && hyd[static_cast<std::size_t>(i)]) ++i;
-            if (i - s > 3)
-                for (int j = s; j < i; ++j) at(weight, j) += 100;
-        }
+        });
+    int level = 0;
+    for (int i = 0; i < prf_length; ++i) {
+        level += steps[static_cast<std::size_t>(i)];
+        at(weight, i) = level;
     }
     const float scale = static_cast<float>(last - first);
     for (int i = 0; i < prf_length && scale > 0.0f; ++i)
@@ -330,14 +359,15 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
             std::fputs(line, stderr);
     }
 
-    count_column_gaps(rows, first, last, prf_length, settings.use_endgaps, gaps);
+    count_column_gaps(rows, first, last, prf_length, settings.use_endgaps, settings.workers, gaps);
 
     std::vector<int> v_weight, p_weight, h_weight;
     if (!dna && !sw.nvar_pen) calc_v_penalties(rows, prf_length, first, last, v_weight);
-    if (!dna && !sw.npref_pen) calc_p_penalties(rows, prf_length, first, last, p_weight);
+    if (!dna && !sw.npref_pen)
+        calc_p_penalties(rows, prf_length, first, last, p_weight, settings.workers);
     if (!dna && !sw.nhyd_pen)
         calc_h_penalties(rows, prf_length, first, last, settings.hyd_residues, settings.debug,
-                         reporter, h_weight);
+                         reporter, h_weight, settings.workers);
 
     const std::vector<int> gap_pos = gap_positions(gaps, prf_length, sw.gdist, dna);
 

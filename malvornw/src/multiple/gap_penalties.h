@@ -74,6 +74,9 @@ struct GapSettings {
     // Where the standard error line of calc_gap_coeff goes: appended here when set (so that an
     // alignment computed alongside others can write it in its turn), else to stderr.
     std::string* stderr_text = nullptr;
+    // Workers the passes over the rows of a large group may use (1 when the step shares the
+    // workers with others).
+    unsigned workers = 1;
 };
 
 // The gap settings of `settings`, with no limits.
@@ -110,16 +113,17 @@ void calc_v_penalties(const GroupRows& rows, int prf_length, int first, int last
                       std::vector<int>& weight);
 
 // Residue weights: per column, the sum over rows of 180 - pas_op of the residue letter (0 for
-// others and gaps) divided by numseq (integer division).
+// others and gaps) divided by numseq (integer division). The rows of a large group are read by
+// up to `workers` workers.
 void calc_p_penalties(const GroupRows& rows, int prf_length, int first, int last,
-                      std::vector<int>& weight);
+                      std::vector<int>& weight, unsigned workers = 1);
 
 // Hydrophilic weights: 100 per row for each column inside a run of more than 3 residues of
 // hyd_residues, divided by numseq (single precision, truncated). Prints the weights as "%d "
-// and a line end when debug > 1.
+// and a line end when debug > 1. The rows of a large group are read by up to `workers` workers.
 void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last,
                       std::string_view hyd_residues, int debug, Reporter& reporter,
-                      std::vector<int>& weight);
+                      std::vector<int>& weight, unsigned workers = 1);
 
 // The adjusted opening penalty of a gap-free column c (from 0) for protein: base penalty times
 // the variable weight / 100, then halved in a hydrophilic column or else times the residue

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "multiple/profile_dp.h"
+#include "multiple/row_blocks.h"
 
 namespace malvorn {
 
@@ -83,7 +84,7 @@ void bound_matrix(WorkingMatrix& w, int limit) {
 // ---------------------------------------------------------------------------------------------
 
 ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group,
-                             const std::vector<int>& aligned) {
+                             const std::vector<int>& aligned, unsigned workers) {
     ProfileGroups g;
     const int nseqs = store.nseqs;
     for (int s = 1; s <= nseqs; ++s) {
@@ -109,19 +110,26 @@ ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group
         for (int s = 1; s <= nseqs; ++s) {
             if (group[sz(s)] != which) continue;
             const int len = store.seqlen_array[sz(s)];
-            const auto& seq = store.seq_array[sz(s)];
-            std::vector<char> row;
-            row.reserve(sz(len) + 1);
-            for (int i = 1; i <= len; ++i) row.push_back(seq[sz(i)]);
-            row.push_back(end_of_row);
             g.members.push_back(s);
-            g.alignment.push_back(std::move(row));
             g.aln_len.push_back(len);
             g.aln_weight.push_back(store.seq_weight[sz(s - 1)]);
             longest = std::max(longest, len);
         }
         (which == 1 ? g.prf_length1 : g.prf_length2) = longest;
     }
+    const int nrows = static_cast<int>(g.members.size());
+    g.alignment.resize(sz(nrows));
+    const int blocks = block_count(nrows, std::max(g.prf_length1, g.prf_length2), workers);
+    for_blocks(0, nrows, blocks, [&](int from, int to, int) {
+        for (int r = from; r < to; ++r) {
+            const auto& seq = store.seq_array[sz(g.members[sz(r)])];
+            const int len = g.aln_len[sz(r)];
+            std::vector<char>& row = g.alignment[sz(r)];
+            row.reserve(sz(len) + 1);
+            row.assign(seq.begin() + 1, seq.begin() + 1 + len);
+            row.push_back(end_of_row);
+        }
+    });
     return g;
 }
 
@@ -149,29 +157,43 @@ BasePenalties group_lengths(const ProfileGroups& groups, bool dnaflag) {
 // ---------------------------------------------------------------------------------------------
 
 void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
-               const std::vector<char>& aln_path2, int alignment_len, int debug,
-               Reporter& reporter) {
+               const std::vector<char>& aln_path2, int alignment_len, int debug, Reporter& reporter,
+               unsigned workers) {
     const int nrows = groups.nseqs1 + groups.nseqs2;
-    for (int j = 0; j < nrows; ++j) {
-        const std::vector<char>& path = j < groups.nseqs1 ? aln_path1 : aln_path2;
-        const auto& row = groups.alignment[sz(j)];
-        const int len = groups.aln_len[sz(j)];
-        std::vector<char> ta(sz(alignment_len) + 2, end_of_row);
-        int ix = 0;
-        for (int i = 0; i < alignment_len; ++i) {
-            if (path[sz(i)] == 2) {
-                ta[sz(i)] = ix < len ? row[sz(ix)] : end_of_row;
-                ++ix;
-            } else if (path[sz(i)] == 1) {
-                ta[sz(i)] = static_cast<char>(gap_pos1);
-            } else {
-                reporter.print("Error in aln_path\n");
+    // A path value other than 1 or 2 is reported once per row that meets it, as the row is
+    // rebuilt; the paths are the same for every row of a group, so the count per row is known
+    // from the path alone.
+    auto bad_values = [alignment_len](const std::vector<char>& path) {
+        int n = 0;
+        for (int i = 0; i < alignment_len; ++i) n += path[sz(i)] != 1 && path[sz(i)] != 2;
+        return n;
+    };
+    const int bad1 = bad_values(aln_path1), bad2 = bad_values(aln_path2);
+    const int blocks = block_count(nrows, alignment_len, workers);
+    for_blocks(0, nrows, blocks, [&](int from, int to, int) {
+        std::vector<char> ta;
+        for (int j = from; j < to; ++j) {
+            const std::vector<char>& path = j < groups.nseqs1 ? aln_path1 : aln_path2;
+            std::vector<char>& row = groups.alignment[sz(j)];
+            const int len = groups.aln_len[sz(j)];
+            ta.assign(sz(alignment_len) + 2, end_of_row);
+            int ix = 0;
+            for (int i = 0; i < alignment_len; ++i) {
+                if (path[sz(i)] == 2) {
+                    ta[sz(i)] = ix < len ? row[sz(ix)] : end_of_row;
+                    ++ix;
+                } else if (path[sz(i)] == 1) {
+                    ta[sz(i)] = static_cast<char>(gap_pos1);
+                }
             }
+            ta[sz(alignment_len)] = end_of_row;
+            row.swap(ta);
+            groups.aln_len[sz(j)] = alignment_len;
         }
-        ta[sz(alignment_len)] = end_of_row;
-        groups.alignment[sz(j)] = std::move(ta);
-        groups.aln_len[sz(j)] = alignment_len;
-    }
+    });
+    for (int j = 0; j < nrows; ++j)
+        for (int k = j < groups.nseqs1 ? bad1 : bad2; k > 0; --k)
+            reporter.print("Error in aln_path\n");
 
     if (debug > 0) {
         for (int i = 0; i < nrows; ++i) {
@@ -287,6 +309,7 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
     const BasePenalties& bp = params.base;
     GapSettings gap = params.gap_settings;
     gap.stderr_text = &result.stderr_text;
+    gap.workers = params.workers;
 
     // Profiles: each group's mask is the one read with its sequences.
     const bool mask1_on = masks.struct_penalties1 != struct_none && params.use_ss1;
@@ -298,11 +321,13 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
     calc_gap_coeff(g.alignment, gaps, profile1, sw ? mask2_on : mask1_on,
                    sw ? masks.gap_penalty_mask2 : masks.gap_penalty_mask1, 0, nseqs1, prf_length1,
                    bp.gapcoef, bp.lencoef, gap, messages);
-    calc_prf1(profile1, g.alignment, gaps, params.matrix, g.aln_weight, prf_length1, 0, nseqs1);
+    calc_prf1(profile1, g.alignment, gaps, params.matrix, g.aln_weight, prf_length1, 0, nseqs1,
+              params.workers);
     calc_gap_coeff(g.alignment, gaps, profile2, sw ? mask1_on : mask2_on,
                    sw ? masks.gap_penalty_mask1 : masks.gap_penalty_mask2, nseqs1, nseqs1 + nseqs2,
                    prf_length2, bp.gapcoef, bp.lencoef, gap, messages);
-    calc_prf2(profile2, g.alignment, g.aln_weight, prf_length2, nseqs1, nseqs1 + nseqs2);
+    calc_prf2(profile2, g.alignment, g.aln_weight, prf_length2, nseqs1, nseqs1 + nseqs2,
+              params.workers);
     if (debug > 4) {
         dump_profile(messages, profile1, prf_length1);
         dump_profile(messages, profile2, prf_length2);
@@ -312,7 +337,7 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
     {
         const DpProfile dp1 = to_dp_profile(profile1, prf_length1);
         const DpProfile dp2 = to_dp_profile(profile2, prf_length2);
-        ProfileDp dp(dp1, dp2, debug, &messages);
+        ProfileDp dp(dp1, dp2, debug, &messages, params.workers);
         dp.path.clear();
         const int score =
             dp.pdiff(0, 0, prf_length1, prf_length2, dp1.open[0], dp1.open[sz(prf_length1)]);
@@ -320,14 +345,15 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
         result.alignment_len =
             ptracepath(dp.path, result.aln_path1, result.aln_path2, debug, &messages);
     }
-    add_ggaps(g, result.aln_path1, result.aln_path2, result.alignment_len, debug, messages);
+    add_ggaps(g, result.aln_path1, result.aln_path2, result.alignment_len, debug, messages,
+              params.workers);
     result.groups = std::move(groups);
     result.messages = std::move(messages.text);
     return result;
 }
 
-void write_back_alignment(SequenceStore& store, ProfileMasks& masks,
-                          const ProfileAlignment& result) {
+void write_back_alignment(SequenceStore& store, ProfileMasks& masks, const ProfileAlignment& result,
+                          unsigned workers) {
     const ProfileGroups& g = result.groups;
     const int alignment_len = result.alignment_len;
     store.max_aln_length = g.prf_length1 + g.prf_length2 + 2;
@@ -350,18 +376,21 @@ void write_back_alignment(SequenceStore& store, ProfileMasks& masks,
     // Group 1 then group 2, each in increasing store order. Positions past the end of a
     // shorter member hold no residue of it: they are stored as aligner gaps, so the store only
     // ever holds residue and gap codes. The end mark follows the last position.
-    for (std::size_t r = 0; r < g.members.size(); ++r) {
-        const int s = g.members[r];
-        store.seqlen_array[sz(s)] = alignment_len;
-        store.realloc_seq(s, alignment_len);
-        auto& seq = store.seq_array[sz(s)];
-        const auto& row = g.alignment[r];
-        for (int i = 0; i < alignment_len; ++i) {
-            const char c = row[sz(i)];
-            seq[sz(i) + 1] = c == end_of_row ? static_cast<char>(gap_pos1) : c;
+    const int nrows = static_cast<int>(g.members.size());
+    for_blocks(0, nrows, block_count(nrows, alignment_len, workers), [&](int from, int to, int) {
+        for (int r = from; r < to; ++r) {
+            const int s = g.members[sz(r)];
+            store.seqlen_array[sz(s)] = alignment_len;
+            store.realloc_seq(s, alignment_len);
+            auto& seq = store.seq_array[sz(s)];
+            const auto& row = g.alignment[sz(r)];
+            for (int i = 0; i < alignment_len; ++i) {
+                const char c = row[sz(i)];
+                seq[sz(i) + 1] = c == end_of_row ? static_cast<char>(gap_pos1) : c;
+            }
+            seq[sz(alignment_len) + 1] = end_mark_char;
         }
-        seq[sz(alignment_len) + 1] = end_mark_char;
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,15 +399,18 @@ void write_back_alignment(SequenceStore& store, ProfileMasks& masks,
 
 int align_groups(ProfileContext& context, std::vector<int>& group, const std::vector<int>& aligned,
                  bool distance_tree) {
-    ProfileGroups groups = collect_groups(context.store, group, aligned);
+    // One step at a time: its passes over the rows may take every worker.
+    const unsigned workers = context.workers;
+    ProfileGroups groups = collect_groups(context.store, group, aligned, workers);
     if (groups.nseqs1 == 0 || groups.nseqs2 == 0) return 0;
-    const ProfileParams params =
+    ProfileParams params =
         profile_params(context.store, groups, context.settings, context.user_matrices,
                        distance_tree, context.user_matrices.series_warned, context.reporter);
+    params.workers = workers;
     const ProfileAlignment result = prfalign(std::move(groups), context.masks, params);
     if (!result.stderr_text.empty()) std::fputs(result.stderr_text.c_str(), stderr);
     context.reporter.write(result.messages);
-    write_back_alignment(context.store, context.masks, result);
+    write_back_alignment(context.store, context.masks, result, workers);
     return result.score;
 }
 

@@ -52,9 +52,10 @@ struct ProfileGroups {
 // group 1 is the smaller (so that group 1 is the larger from here on; a tie keeps the
 // caller's order), and copies the members into rows in increasing store order, group 1 first.
 // Returns groups with nseqs1 or nseqs2 of 0 (and no rows) when either group is empty. Reads
-// store.seq_array, seqlen_array, seq_weight. Cost O(total length of the members).
+// store.seq_array, seqlen_array, seq_weight. The rows of large groups are copied by up to
+// `workers` workers. Cost O(total length of the members).
 ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group,
-                             const std::vector<int>& aligned);
+                             const std::vector<int>& aligned, unsigned workers = 1);
 
 // Base gap penalties of one alignment and what they were derived from.
 struct BasePenalties {
@@ -82,6 +83,8 @@ struct ProfileParams {
     WorkingMatrix matrix{};   // the chosen matrix, every cell within limits.score
     BasePenalties base;       // lengths, factors and the base penalties gapcoef, lencoef
     CostLimits limits;        // for the two profile lengths
+    unsigned workers = 1;     // for the passes over the rows and the recursion of a large step
+                              // that runs alone; 1 when steps share the workers
 };
 
 // Builds the parameter record for `groups` (neither empty): the mean similarity of the groups
@@ -104,10 +107,11 @@ ProfileParams profile_params(const SequenceStore& store, const ProfileGroups& gr
 // Rebuilds every row from the paths (2: the row's next code, end_of_row once its codes are used
 // up; 1: gap_pos1), each row then holding alignment_len codes and end_of_row; sets aln_len.
 // A path value other than 1 or 2 prints "Error in aln_path\n". When debug > 0 prints every row
-// as letters ("-" for gaps) up to its end, each followed by "\n\n".
+// as letters ("-" for gaps) up to its end, each followed by "\n\n". The rows of large groups
+// are rebuilt by up to `workers` workers.
 void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
-               const std::vector<char>& aln_path2, int alignment_len, int debug,
-               Reporter& reporter);
+               const std::vector<char>& aln_path2, int alignment_len, int debug, Reporter& reporter,
+               unsigned workers = 1);
 
 // The mask with gap positions inserted along `path` (the path of the group holding the mask's
 // sequences): path 2 takes the mask's next character (a gap_pos1 character once the mask is
@@ -145,10 +149,10 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
 // behind it (positions past the end of a shorter member become aligner gaps); sets
 // store.max_aln_length to prf_length1 + prf_length2 + 2. The masks of each profile that has
 // them (struct_penalties1 / 2) follow the path of the group holding its sequences
-// (gap_penalty_mask, and sec_struct_mask for a secondary structure). Cost O(members x
-// alignment_len).
-void write_back_alignment(SequenceStore& store, ProfileMasks& masks,
-                          const ProfileAlignment& result);
+// (gap_penalty_mask, and sec_struct_mask for a secondary structure). The rows of large groups
+// are written by up to `workers` workers. Cost O(members x alignment_len).
+void write_back_alignment(SequenceStore& store, ProfileMasks& masks, const ProfileAlignment& result,
+                          unsigned workers = 1);
 
 // ---------------------------------------------------------------------------------------------
 // One alignment in order

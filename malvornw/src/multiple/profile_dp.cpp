@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "state/worker_pool.h"
 
 namespace malvorn {
 
@@ -14,6 +19,17 @@ namespace {
 std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
+
+// Waits for a thread still running when the scope is left early (a failure on this side).
+struct JoinOnExit {
+    std::thread& thread;
+    explicit JoinOnExit(std::thread& t) : thread(t) {}
+    JoinOnExit(const JoinOnExit&) = delete;
+    JoinOnExit& operator=(const JoinOnExit&) = delete;
+    ~JoinOnExit() {
+        if (thread.joinable()) thread.join();
+    }
+};
 
 } // namespace
 
@@ -88,9 +104,11 @@ int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vecto
 // ---------------------------------------------------------------------------------------------
 
 ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug,
-                     Reporter* reporter)
+                     Reporter* reporter, unsigned workers)
     : p1_(profile1), p2_(profile2), prf_length1_(profile1.prf_length),
-      prf_length2_(profile2.prf_length), debug_(debug), reporter_(reporter) {
+      prf_length2_(profile2.prf_length), debug_(debug), reporter_(reporter),
+      workers_(std::max(workers, 1u)),
+      spare_threads_(std::make_shared<std::atomic<int>>(static_cast<int>(workers_) - 1)) {
     const std::size_t n = sz(prf_length2_) + 2;
     HH.assign(n, 0);
     DD.assign(n, 0);
@@ -98,6 +116,7 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
     SS.assign(n, 0);
     gS.assign(n, 0);
     row_scores_.assign(n, 0);
+    reverse_scores_.assign(n, 0);
 
     charge1_.assign(sz(prf_length1_) + 2, -1);
     charge1_[0] = 0;
@@ -140,6 +159,34 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
             ++slot;
         }
     }
+}
+
+ProfileDp::ProfileDp(const ProfileDp& parent, ForkTag)
+    : p1_(parent.p1_), p2_(parent.p2_), prf_length1_(parent.prf_length1_),
+      prf_length2_(parent.prf_length2_), debug_(parent.debug_), reporter_(nullptr),
+      charge1_(parent.charge1_), charge2_(parent.charge2_), kind_(parent.kind_),
+      stride_(parent.stride_), nonzero_(parent.nonzero_), slot_cell_(parent.slot_cell_),
+      slot_value_(parent.slot_value_), workers_(parent.workers_),
+      spare_threads_(parent.spare_threads_) {
+    const std::size_t n = sz(prf_length2_) + 2;
+    HH.assign(n, 0);
+    DD.assign(n, 0);
+    RR.assign(n, 0);
+    SS.assign(n, 0);
+    gS.assign(n, 0);
+    row_scores_.assign(n, 0);
+    reverse_scores_.assign(n, 0);
+}
+
+bool ProfileDp::take_thread() {
+    int n = spare_threads_->load();
+    while (n > 0)
+        if (spare_threads_->compare_exchange_weak(n, n - 1)) return true;
+    return false;
+}
+
+void ProfileDp::give_thread() {
+    spare_threads_->fetch_add(1);
 }
 
 int ProfileDp::open_penalty1(int i, int j) const {
@@ -185,9 +232,8 @@ int ProfileDp::gap_penalty2(int i, int j, int k) const {
 
 // The sums are taken in unsigned arithmetic: a sum of integers modulo 2^32 is the same in any
 // order, so leaving out the zero products and reordering the rest gives prfscore's value.
-void ProfileDp::row_scores(int i, int B, int N) {
+void ProfileDp::row_scores(int i, int B, int N, int* __restrict out) const {
     const int* __restrict a = p1_.cells[sz(i)].data();
-    int* __restrict out = row_scores_.data();
     if (kind_ == ScoreKind::single_cell) {
         const int* __restrict cell = slot_cell_.data() + B;
         const int* __restrict value = slot_value_.data() + B;
@@ -257,7 +303,7 @@ void ProfileDp::forward_half(int A, int B, int mid, int N, int go1, KeptRows& ke
         const int o1 = p1_.open[sz(row)];
         const int e1 = p1_.ext[sz(row)];
         const int m1 = charge1_[sz(row)];
-        row_scores(row, B, N);
+        row_scores(row, B, N, row_scores_.data());
         int sd = hh[0];
         t = t + tl;
         int h = t;
@@ -294,7 +340,6 @@ void ProfileDp::forward_half(int A, int B, int mid, int N, int go1, KeptRows& ke
 }
 
 void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2, KeptRows& kept) {
-    DD[0] = HH[0];
     RR[sz(N)] = 0;
     int tl = 0;
     for (int j = N - 1; j >= 0; --j) {
@@ -307,7 +352,7 @@ void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2, KeptR
     int* __restrict rr = RR.data();
     int* __restrict ss = SS.data();
     int* __restrict gs = gS.data();
-    const int* __restrict sc = row_scores_.data();
+    const int* __restrict sc = reverse_scores_.data();
     const int* __restrict o2 = p2_.open.data() + B;
     const int* __restrict e2 = p2_.ext.data() + B;
     const int* __restrict m2 = charge2_.data() + B;
@@ -329,7 +374,7 @@ void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2, KeptR
         const int m1 = charge1_[sz(up)];
         const int o1_down = p1_.open[sz(down)];
         const int e1_down = p1_.ext[sz(down)];
-        row_scores(down, B, N);
+        row_scores(down, B, N, reverse_scores_.data());
         int sd = rr[N];
         int g = go2 ? -open_penalty2(down, B + N) : 0;
         tl = tl - ext_penalty2(down, B + N);
@@ -413,18 +458,29 @@ int ProfileDp::align_one_column(int A, int B, int N, int go1, int go2) {
         }
     }
     if (bj == 0) {
-        path.pdel(1);
-        path.padd(N);
+        steps_.push_back({PathStep::del, 1});
+        steps_.push_back({PathStep::add, N});
     } else {
-        if (bj > 1) path.padd(bj - 1);
-        path.palign();
-        if (bj < N) path.padd(N - bj);
+        if (bj > 1) steps_.push_back({PathStep::add, bj - 1});
+        steps_.push_back({PathStep::align, 0});
+        if (bj < N) steps_.push_back({PathStep::add, N - bj});
     }
     return best;
 }
 
 int ProfileDp::pdiff(int A, int B, int M, int N, int go1, int go2) {
-    return pdiff_at(A, B, M, N, go1, go2, 0, nullptr, nullptr, 0);
+    steps_.clear();
+    const int score = pdiff_at(A, B, M, N, go1, go2, 0, nullptr, nullptr, 0);
+    for (const PathStep& step : steps_) {
+        if (step.kind == PathStep::add)
+            path.padd(step.k);
+        else if (step.kind == PathStep::del)
+            path.pdel(step.k);
+        else
+            path.palign();
+    }
+    steps_.clear();
+    return score;
 }
 
 int ProfileDp::pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_t depth,
@@ -435,11 +491,11 @@ int ProfileDp::pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_
                          go2);
 
     if (N <= 0) {
-        if (M > 0) path.pdel(M);
+        if (M > 0) steps_.push_back({PathStep::del, M});
         return -gap_penalty1(A, B, M);
     }
     if (M <= 0) {
-        path.padd(N);
+        steps_.push_back({PathStep::add, N});
         return -gap_penalty2(A, B, N);
     }
     if (M == 1) return align_one_column(A, B, N, go1, go2);
@@ -455,14 +511,42 @@ int ProfileDp::pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_
     kept.reverse[1].row =
         reverse == nullptr && go2 && M - mid - 1 >= 2 ? mid + 1 + (M - mid - 1) / 2 : -1;
 
+    // Both halves to compute on a large segment: the reverse one on another thread, when one is
+    // left. They write separate rows (HH, DD and the forward kept rows; RR, SS, gS and the
+    // reverse kept rows) and read only the profiles.
+    std::thread reverse_thread;
+    std::exception_ptr reverse_failure;
+    if (forward == nullptr && reverse == nullptr && may_split(M, N) && take_thread()) {
+        try {
+            const InterruptsHeldBack held; // the thread leaves interrupts to the main one
+            reverse_thread = std::thread([&, A, B, M, mid, N, go2] {
+                try {
+                    reverse_half(A, B, M, mid, N, go2, kept);
+                } catch (...) {
+                    reverse_failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            give_thread();
+        }
+    }
+    const bool reverse_elsewhere = reverse_thread.joinable();
+    const JoinOnExit reverse_joined(reverse_thread);
     if (forward != nullptr) {
         std::copy(forward->a.begin(), forward->a.begin() + N + 1, HH.begin());
         std::copy(forward->b.begin() + 1, forward->b.begin() + N + 1, DD.begin() + 1);
     } else {
         forward_half(A, B, mid, N, go1, kept);
     }
-    if (reverse != nullptr) {
-        DD[0] = HH[0];
+    if (reverse_elsewhere) {
+        reverse_thread.join();
+        give_thread();
+        if (reverse_failure) std::rethrow_exception(reverse_failure);
+    }
+    DD[0] = HH[0];
+    if (reverse_elsewhere) {
+        // computed above
+    } else if (reverse != nullptr) {
         const auto from = static_cast<std::ptrdiff_t>(reverse_from);
         std::copy(reverse->a.begin() + from, reverse->a.begin() + from + N + 1, RR.begin());
         std::copy(reverse->b.begin() + from, reverse->b.begin() + from + N, SS.begin());
@@ -503,18 +587,53 @@ int ProfileDp::pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_
         const KeptRow& k = kept_[depth].reverse[t];
         return k.row >= 0 ? &k : nullptr;
     };
+    // The first sub-alignment of a large split goes to another thread, when one is left, with a
+    // copy of this object; its path steps are put in front of the second's afterwards.
+    const int first_m = type == 1 ? mid : mid - 1;
+    const KeptRow* first_forward = kept_forward();
+    std::unique_ptr<ProfileDp> fork;
+    std::thread first_thread;
+    std::exception_ptr first_failure;
+    if (may_split(first_m, bj) && may_split(M - first_m, N - bj) && take_thread()) {
+        try {
+            fork.reset(new ProfileDp(*this, ForkTag{}));
+            const InterruptsHeldBack held;
+            first_thread = std::thread([&, A, B, first_m, bj, type, depth] {
+                try {
+                    fork->pdiff_at(A, B, first_m, bj, 1, type == 1 ? 1 : 0, depth + 1,
+                                   first_forward, nullptr, 0);
+                } catch (...) {
+                    first_failure = std::current_exception();
+                }
+            });
+        } catch (...) {
+            give_thread();
+            fork.reset();
+        }
+    }
+    const bool first_elsewhere = first_thread.joinable();
+    const JoinOnExit first_joined(first_thread);
+    const std::size_t first_at = steps_.size();
     if (type == 1) {
         if (show) reporter_->print("Type 1,1: midj %d\n", bj);
-        pdiff_at(A, B, mid, bj, 1, 1, depth + 1, kept_forward(), nullptr, 0);
+        if (!first_elsewhere) pdiff_at(A, B, mid, bj, 1, 1, depth + 1, first_forward, nullptr, 0);
         if (show) reporter_->print("Type 1,2: midj %d\n", bj);
         pdiff_at(A + mid, B + bj, M - mid, N - bj, 1, 1, depth + 1, nullptr, kept_reverse(), bj);
     } else {
         if (show) reporter_->print("Type 2,1: midj %d\n", bj);
-        pdiff_at(A, B, mid - 1, bj, 1, 0, depth + 1, kept_forward(), nullptr, 0);
-        path.pdel(2);
+        if (!first_elsewhere)
+            pdiff_at(A, B, mid - 1, bj, 1, 0, depth + 1, first_forward, nullptr, 0);
+        steps_.push_back({PathStep::del, 2});
         if (show) reporter_->print("Type 2,2: midj %d\n", bj);
         pdiff_at(A + mid + 1, B + bj, M - mid - 1, N - bj, 0, 1, depth + 1, nullptr, kept_reverse(),
                  bj);
+    }
+    if (first_elsewhere) {
+        first_thread.join();
+        give_thread();
+        if (first_failure) std::rethrow_exception(first_failure);
+        steps_.insert(steps_.begin() + static_cast<std::ptrdiff_t>(first_at), fork->steps_.begin(),
+                      fork->steps_.end());
     }
     return best;
 }

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "state/reporter.h"
@@ -73,10 +75,15 @@ int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vecto
 
 // Aligns profile 1 (its columns down) against profile 2 (across) in linear space.
 // The profiles are referenced, not copied, and must outlive the object. `reporter` receives the
-// debug prints (debug > 2) and may be null when debug is 0..2.
+// debug prints (debug > 2) and may be null when debug is 0..2. With `workers` above 1 (and no
+// debug prints from the recursion, debug 0..2) a large segment computes its forward and reverse
+// halves at the same time and hands its first sub-alignment to another thread, up to `workers`
+// threads in all; the path is put together in the order of the one-thread recursion, so score
+// and path are the same.
 class ProfileDp {
   public:
-    ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug, Reporter* reporter);
+    ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug, Reporter* reporter,
+              unsigned workers = 1);
 
     // (sum over the score cells of P1[i][r] x P2[j][r]) / 10, truncated toward zero; i, j are
     // records (1..prf_length).
@@ -100,15 +107,39 @@ class ProfileDp {
 
     // Optimal global alignment of profile-1 records A + 1..A + M against profile-2 records
     // B + 1..B + N; go1 / go2 charge a gap opening at the start / end. Appends the alignment to
-    // path and returns its score. Prints "A %d B %d M %d N %d midi %d go1 %d go2 %d\n" and the
-    // split types when debug > 2. Cost: O(M N) time (a sub-alignment takes over the half its
-    // parent already went through where it can), O(N log2 M) space for the rows kept for that,
-    // recursion depth log2 M.
+    // path and returns its score. Not to be called on one object from two threads. Prints "A %d B
+    // %d M %d N %d midi %d go1 %d go2 %d\n" and the split types when debug > 2. Cost: O(M N) time
+    // (a sub-alignment takes over the half its parent already went through where it can), O(N log2
+    // M) space for the rows kept for that, recursion depth log2 M.
     int pdiff(int A, int B, int M, int N, int go1, int go2);
 
     ProfilePath path;
 
+    // Segments of fewer cells (M x N) are not split over threads: a thread costs about as much
+    // as this many cells.
+    static constexpr long long parallel_cells = 1 << 16;
+
   private:
+    // One step of the path as the recursion makes it (padd, pdel or palign with its count);
+    // recorded in order and replayed into `path`, so that sub-alignments computed on other
+    // threads can be put in their place.
+    struct PathStep {
+        enum Kind : int { add, del, align } kind;
+        int k;
+    };
+    // A copy for a sub-alignment on another thread: the same profiles, tables and thread
+    // budget, its own rows and path steps.
+    struct ForkTag {};
+    ProfileDp(const ProfileDp& parent, ForkTag);
+    // True when a segment of m x n cells may be spread over threads: more than one worker, no
+    // debug prints from the recursion (their order is the one-thread order), enough cells.
+    bool may_split(int m, int n) const {
+        return workers_ > 1 && debug_ <= 2 && static_cast<long long>(m) * n >= parallel_cells;
+    }
+    // Takes one thread from the budget when one is left.
+    bool take_thread();
+    void give_thread();
+
     // How the column scores of a row are summed: profile 2 of most steps holds one to three
     // non-zero cells per column (one for a single sequence), so those are kept per column and
     // only they are multiplied; a profile whose columns mostly hold more is summed over every
@@ -132,8 +163,8 @@ class ProfileDp {
         KeptRow forward[2], reverse[2];
     };
 
-    // row_scores_[j] = prfscore(i, B + j) for j = 1..N.
-    void row_scores(int i, int B, int N);
+    // out[j] = prfscore(i, B + j) for j = 1..N.
+    void row_scores(int i, int B, int N, int* out) const;
     // The two halves; rows `kept.forward[t].row` (i of the pass) / `kept.reverse[t].row` are
     // copied there when reached.
     void forward_half(int A, int B, int mid, int N, int go1, KeptRows& kept);
@@ -162,7 +193,10 @@ class ProfileDp {
     ScoreKind kind_ = ScoreKind::dense;
     int stride_ = 1;
     std::vector<int> nonzero_, slot_cell_, slot_value_;
-    std::vector<int> row_scores_; // 0..prf_length2
+    std::vector<int> row_scores_, reverse_scores_; // 0..prf_length2, one per half
+    std::vector<PathStep> steps_;
+    unsigned workers_ = 1;
+    std::shared_ptr<std::atomic<int>> spare_threads_; // threads the recursion may still start
 };
 
 } // namespace malvorn

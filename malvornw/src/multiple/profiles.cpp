@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "multiple/row_blocks.h"
+
 namespace malvorn {
 
 namespace {
@@ -20,26 +22,50 @@ std::int64_t total_weight(const std::vector<int>& weights, int first, int last) 
     return sum;
 }
 
-// Weight of the rows holding each code, per column 0..prf_length - 1 (indexed by code; codes
-// other than residue and gap codes are not counted). Row by row, so each row is read in order;
-// integer sums do not depend on the order of the rows.
-std::vector<std::array<std::int64_t, NUMRES>> column_weights(const GroupRows& rows,
-                                                             const std::vector<int>& weights,
-                                                             int first, int last, int prf_length) {
-    std::vector<std::array<std::int64_t, NUMRES>> w(static_cast<std::size_t>(prf_length));
+using CodeWeights = std::array<std::int64_t, NUMRES>;
+
+// Columns taken together: their code weights are gathered in one pass over the rows (a short
+// stretch of each), then turned into records. Small enough that the weights of a stretch stay
+// in the cache.
+constexpr int stretch_columns = 256;
+
+// Weight of the rows holding each code in columns from..to - 1, into w[0..to - from - 1]
+// (indexed by code; codes other than residue and gap codes are not counted). Row by row, so
+// each row is read in order; integer sums do not depend on the order of the rows.
+void column_weights(const GroupRows& rows, const std::vector<int>& weights, int first, int last,
+                    int from, int to, CodeWeights* w) {
+    std::fill(w, w + (to - from), CodeWeights{});
     for (int i = first; i < last; ++i) {
         const auto& row = rows[static_cast<std::size_t>(i)];
         const std::int64_t weight = weights[static_cast<std::size_t>(i)];
-        const int n = std::min(prf_length, static_cast<int>(row.size()));
-        for (int c = 0; c < n; ++c) {
+        const int n = std::clamp(static_cast<int>(row.size()), from, to);
+        for (int c = from; c < n; ++c) {
             const int code = row[static_cast<std::size_t>(c)];
             if (is_residue_code(code) || is_gap_code(code))
-                w[static_cast<std::size_t>(c)][static_cast<std::size_t>(code)] += weight;
+                w[c - from][static_cast<std::size_t>(code)] += weight;
         }
         // Past the row's end it reads as gap_pos1.
-        for (int c = n; c < prf_length; ++c) w[static_cast<std::size_t>(c)][gap_pos1] += weight;
+        for (int c = n; c < to; ++c) w[c - from][gap_pos1] += weight;
     }
-    return w;
+}
+
+// Calls fill(pos, weights of column pos) for every column 0..prf_length - 1, a stretch of
+// columns at a time, the stretches spread over up to `workers` workers when the group is large.
+template <class Fill>
+void for_each_column(const GroupRows& rows, const std::vector<int>& weights, int first, int last,
+                     int prf_length, unsigned workers, Fill fill) {
+    const int stretches = (prf_length + stretch_columns - 1) / stretch_columns;
+    const int blocks =
+        block_count(stretches, static_cast<long long>(last - first) * stretch_columns, workers);
+    for_blocks(0, stretches, blocks, [&](int from, int to, int) {
+        std::vector<CodeWeights> w(static_cast<std::size_t>(stretch_columns));
+        for (int k = from; k < to; ++k) {
+            const int c0 = k * stretch_columns;
+            const int c1 = std::min(prf_length, c0 + stretch_columns);
+            column_weights(rows, weights, first, last, c0, c1, w.data());
+            for (int pos = c0; pos < c1; ++pos) fill(pos, w[static_cast<std::size_t>(pos - c0)]);
+        }
+    });
 }
 
 } // namespace
@@ -58,47 +84,46 @@ Profile make_profile(int prf_length) {
 
 void calc_prf1(Profile& profile, const GroupRows& rows, const std::vector<int>& gaps,
                const WorkingMatrix& matrix, const std::vector<int>& weights, int prf_length,
-               int first, int last) {
+               int first, int last, unsigned workers) {
     const int numseq = last - first;
     const std::int64_t sum = total_weight(weights, first, last);
     auto m = [&](int a, int b) {
         return matrix[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
     };
 
-    const auto weight_of = column_weights(rows, weights, first, last, prf_length);
-    for (int pos = 0; pos < prf_length; ++pos) {
-        ProfileColumn& rec = profile[static_cast<std::size_t>(pos + 1)];
-        const int count = gaps[static_cast<std::size_t>(pos)];
-        if (count == numseq) {
-            for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = m(r, gap_pos1);
-            rec[gap_pos1] = m(gap_pos1, gap_pos1);
-            rec[gap_pos2] = m(gap_pos2, gap_pos1);
-            continue;
-        }
-        if (sum == 0) {
-            // Weights of 0 carry no scores; an empty share would divide by zero.
-            for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = 0;
-            rec[gap_pos1] = rec[gap_pos2] = 0;
-            continue;
-        }
-        const auto& w = weight_of[static_cast<std::size_t>(pos)];
-        const float scale = static_cast<float>(numseq - count) / static_cast<float>(numseq);
-        // Only the codes the column holds add to a cell (64-bit sums, exact in any order).
-        int present[NUMRES];
-        int npresent = 0;
-        for (int d = 0; d <= max_aa; ++d)
-            if (w[static_cast<std::size_t>(d)] != 0) present[npresent++] = d;
-        for (int g : gap_codes)
-            if (w[static_cast<std::size_t>(g)] != 0) present[npresent++] = g;
-        auto cell = [&](int r) {
-            std::int64_t f = 0;
-            for (int k = 0; k < npresent; ++k)
-                f += w[static_cast<std::size_t>(present[k])] * m(present[k], r);
-            return static_cast<int>((static_cast<float>(f) / static_cast<float>(sum)) * scale);
-        };
-        for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = cell(r);
-        for (int g : gap_codes) rec[static_cast<std::size_t>(g)] = cell(g);
-    }
+    for_each_column(
+        rows, weights, first, last, prf_length, workers, [&](int pos, const CodeWeights& w) {
+            ProfileColumn& rec = profile[static_cast<std::size_t>(pos + 1)];
+            const int count = gaps[static_cast<std::size_t>(pos)];
+            if (count == numseq) {
+                for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = m(r, gap_pos1);
+                rec[gap_pos1] = m(gap_pos1, gap_pos1);
+                rec[gap_pos2] = m(gap_pos2, gap_pos1);
+                return;
+            }
+            if (sum == 0) {
+                // Weights of 0 carry no scores; an empty share would divide by zero.
+                for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = 0;
+                rec[gap_pos1] = rec[gap_pos2] = 0;
+                return;
+            }
+            const float scale = static_cast<float>(numseq - count) / static_cast<float>(numseq);
+            // Only the codes the column holds add to a cell (64-bit sums, exact in any order).
+            int present[NUMRES];
+            int npresent = 0;
+            for (int d = 0; d <= max_aa; ++d)
+                if (w[static_cast<std::size_t>(d)] != 0) present[npresent++] = d;
+            for (int g : gap_codes)
+                if (w[static_cast<std::size_t>(g)] != 0) present[npresent++] = g;
+            auto cell = [&](int r) {
+                std::int64_t f = 0;
+                for (int k = 0; k < npresent; ++k)
+                    f += w[static_cast<std::size_t>(present[k])] * m(present[k], r);
+                return static_cast<int>((static_cast<float>(f) / static_cast<float>(sum)) * scale);
+            };
+            for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = cell(r);
+            for (int g : gap_codes) rec[static_cast<std::size_t>(g)] = cell(g);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -106,24 +131,23 @@ void calc_prf1(Profile& profile, const GroupRows& rows, const std::vector<int>& 
 // ---------------------------------------------------------------------------------------------
 
 void calc_prf2(Profile& profile, const GroupRows& rows, const std::vector<int>& weights,
-               int prf_length, int first, int last) {
+               int prf_length, int first, int last, unsigned workers) {
     const std::int64_t sum = total_weight(weights, first, last);
-    const auto weight_of = column_weights(rows, weights, first, last, prf_length);
-    for (int pos = 0; pos < prf_length; ++pos) {
-        ProfileColumn& rec = profile[static_cast<std::size_t>(pos + 1)];
-        if (sum == 0) {
-            for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = 0;
-            rec[gap_pos1] = rec[gap_pos2] = 0;
-            continue;
-        }
-        const auto& w = weight_of[static_cast<std::size_t>(pos)];
-        auto cell = [&](int r) {
-            return static_cast<int>(10 * static_cast<float>(w[static_cast<std::size_t>(r)]) /
-                                    static_cast<float>(sum));
-        };
-        for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = cell(r);
-        for (int g : gap_codes) rec[static_cast<std::size_t>(g)] = cell(g);
-    }
+    for_each_column(
+        rows, weights, first, last, prf_length, workers, [&](int pos, const CodeWeights& w) {
+            ProfileColumn& rec = profile[static_cast<std::size_t>(pos + 1)];
+            if (sum == 0) {
+                for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = 0;
+                rec[gap_pos1] = rec[gap_pos2] = 0;
+                return;
+            }
+            auto cell = [&](int r) {
+                return static_cast<int>(10 * static_cast<float>(w[static_cast<std::size_t>(r)]) /
+                                        static_cast<float>(sum));
+            };
+            for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = cell(r);
+            for (int g : gap_codes) rec[static_cast<std::size_t>(g)] = cell(g);
+        });
 }
 
 } // namespace malvorn

@@ -58,16 +58,17 @@ inline bool is_residue_code(int code) {
 // scaled by the column's share of residues (single precision, truncated); a column where all
 // sequences have a gap (gaps[c] == numseq) takes the matrix's gap column. `gaps` are the gap
 // counts from calc_gap_coeff; weights[i] belongs to row i. A group whose weights add up to 0
-// gets score cells 0. Writes only the score cells. Cost O(prf_length x numseq + prf_length x
-// NUMRES x NUMRES).
+// gets score cells 0. Writes only the score cells. The columns of a large group are spread over
+// up to `workers` workers. Cost O(prf_length x numseq + prf_length x NUMRES x NUMRES).
 void calc_prf1(Profile& profile, const GroupRows& rows, const std::vector<int>& gaps,
                const WorkingMatrix& matrix, const std::vector<int>& weights, int prf_length,
-               int first, int last);
+               int first, int last, unsigned workers = 1);
 
 // Second group's profile: cell r of record c + 1 = trunc(10 x weight of rows holding code r in
 // column c / total weight), 0 when the total is 0. Writes only the score cells of residue
-// codes and both gap codes. Cost O(prf_length x numseq).
+// codes and both gap codes. The columns of a large group are spread over up to `workers`
+// workers. Cost O(prf_length x numseq).
 void calc_prf2(Profile& profile, const GroupRows& rows, const std::vector<int>& weights,
-               int prf_length, int first, int last);
+               int prf_length, int first, int last, unsigned workers = 1);
 
 } // namespace malvorn

@@ -38,6 +38,7 @@ struct Shape {
     int score_max; // profile-1 cells in -score_max..score_max (small values make ties)
     int open_max, ext_max;
     int debug;
+    unsigned workers = 1; // threads the recursion may use
 };
 
 // Profile 1 of scores, profile 2 of frequencies (values 1..10 in `cells2` cells, all cells in
@@ -70,7 +71,7 @@ TEST_P(FastRecursion, GivesTheReferenceScorePathAndDebugText) {
         DpProfile p1, p2;
         make_profiles(s, seed, p1, p2);
         StringReporter fast_text, reference_text;
-        ProfileDp fast(p1, p2, s.debug, &fast_text);
+        ProfileDp fast(p1, p2, s.debug, &fast_text, s.workers);
         reference::ReferenceProfileDp plain(p1, p2, s.debug, &reference_text);
         fast.path.clear();
         plain.path.clear();
@@ -115,7 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"one_column", 1, 17, 1, 0, 40, 10, 3, 3},
         Shape{"one_column_other", 19, 1, 3, 0, 40, 10, 3, 3},
         Shape{"two_columns", 2, 2, 1, 0, 3, 2, 1, 3},
-        Shape{"long_against_short", 120, 6, 4, 20, 100, 40, 8, 0}),
+        Shape{"long_against_short", 120, 6, 4, 20, 100, 40, 8, 0},
+        // Segments large enough to be spread over threads: halves side by side and
+        // sub-alignments elsewhere, the path put together in order; with ties; a long profile
+        // against a single sequence, as when a sequence joins the whole alignment; debug
+        // prints (which keep the one-thread order) with workers to spare.
+        Shape{"threads_one_cell", 420, 330, 1, 0, 300, 60, 10, 0, 4},
+        Shape{"threads_ties", 300, 360, 2, 10, 1, 2, 1, 0, 8},
+        Shape{"threads_crowded", 330, 300, 26, 80, 150, 70, 12, 0, 3},
+        Shape{"threads_long_against_one", 3000, 150, 1, 0, 200, 80, 15, 0, 15},
+        Shape{"threads_type_two", 600, 600, 3, 5, 100, 400, 1, 0, 6},
+        Shape{"threads_with_debug", 300, 260, 2, 0, 50, 30, 5, 3, 4}),
     [](const testing::TestParamInfo<Shape>& param_info) {
         return std::string(param_info.param.name);
     });

@@ -1,0 +1,308 @@
+// The passes over the rows of a large group (gap counts and penalties, profiles, gap insertion)
+// spread over several workers: the same values as the plain rules applied row by row and column
+// by column on one thread, on groups large enough to be split.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "multiple/gap_penalties.h"
+#include "multiple/prfalign.h"
+#include "multiple/profiles.h"
+#include "multiple/row_blocks.h"
+#include "state/reporter.h"
+#include "state/residue_codes.h"
+
+namespace malvorn {
+namespace {
+
+std::size_t sz(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// A small fixed generator (64-bit linear congruential), so the groups are the same everywhere.
+class Lcg {
+  public:
+    explicit Lcg(std::uint64_t seed) : x_(seed * 2862933555777941757ULL + 3037000493ULL) {}
+    int below(int n) {
+        x_ = x_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((x_ >> 33) % static_cast<std::uint64_t>(n));
+    }
+
+  private:
+    std::uint64_t x_;
+};
+
+// A group as the aligner holds it: rows of residue and gap codes of varying lengths (some
+// shorter than the profile), leading and trailing gaps, gap runs inside, input gaps, rows of
+// gaps only, long runs of a few residues (hydrophilic runs of every length), each row ended by
+// end_of_row.
+struct Group {
+    GroupRows rows;
+    int prf_length = 0;
+    std::vector<int> weights;
+};
+
+Group make_group(std::uint64_t seed, int nrows, int prf_length, const std::string& letters) {
+    Lcg rng(seed);
+    Group g;
+    g.prf_length = prf_length;
+    for (int r = 0; r < nrows; ++r) {
+        const int len = rng.below(5) == 0 ? prf_length - rng.below(prf_length / 3) : prf_length;
+        std::vector<char> row(sz(len), static_cast<char>(gap_pos1));
+        if (rng.below(40) != 0) {
+            const int lead = rng.below(4) == 0 ? rng.below(len / 4) : 0;
+            const int trail = rng.below(4) == 0 ? rng.below(len / 4) : 0;
+            for (int c = lead; c < len - trail; ++c) {
+                const int kind = rng.below(20);
+                char code;
+                if (kind == 0)
+                    code = static_cast<char>(gap_pos1);
+                else if (kind == 1)
+                    code = static_cast<char>(gap_pos2);
+                else
+                    code = static_cast<char>(
+                        res_index(amino_acid_codes,
+                                  letters[sz(rng.below(static_cast<int>(letters.size())))]));
+                // Runs: often repeat the code before.
+                if (c > lead && rng.below(3) == 0) code = row[sz(c - 1)];
+                row[sz(c)] = code;
+            }
+        }
+        row.push_back(end_of_row);
+        g.rows.push_back(std::move(row));
+        g.weights.push_back(1 + rng.below(300));
+    }
+    return g;
+}
+
+// The code of row r at column c; past the row's end a gap.
+int code_at(const Group& g, int r, int c) {
+    const auto& row = g.rows[sz(r)];
+    return c < static_cast<int>(row.size()) ? row[sz(c)] : gap_pos1;
+}
+bool residue(int code) {
+    return code >= 0 && code <= max_aa;
+}
+
+// Gap counts as the rule states them: per column, the rows with no residue there, leaving out
+// (without use_endgaps) the positions before a row's first residue and after its last.
+std::vector<int> plain_gap_counts(const Group& g, bool use_endgaps) {
+    std::vector<int> counts(sz(g.prf_length), 0);
+    for (int r = 0; r < static_cast<int>(g.rows.size()); ++r) {
+        int first = 0, last = g.prf_length - 1;
+        if (!use_endgaps) {
+            first = g.prf_length;
+            last = -1;
+            for (int c = 0; c < g.prf_length; ++c)
+                if (residue(code_at(g, r, c))) {
+                    first = std::min(first, c);
+                    last = c;
+                }
+        }
+        for (int c = first; c <= last; ++c) counts[sz(c)] += !residue(code_at(g, r, c));
+    }
+    return counts;
+}
+
+// Hydrophilic weights as the rule states them: 100 per row for every column of a run of more
+// than 3 consecutive residues of `hyd`, then divided by the number of rows.
+std::vector<int> plain_h_weights(const Group& g, const std::string& hyd) {
+    std::vector<int> sum(sz(g.prf_length), 0);
+    for (int r = 0; r < static_cast<int>(g.rows.size()); ++r) {
+        auto is_hyd = [&](int c) {
+            const int code = code_at(g, r, c);
+            return residue(code) && hyd.find(amino_acid_codes[sz(code)]) != std::string::npos;
+        };
+        for (int c = 0; c < g.prf_length;) {
+            int end = c;
+            while (end < g.prf_length && is_hyd(end)) ++end;
+            if (end - c > 3)
+                for (int k = c; k < end; ++k) sum[sz(k)] += 100;
+            c = end == c ? c + 1 : end;
+        }
+    }
+    for (int& v : sum)
+        v = static_cast<int>(static_cast<float>(v) / static_cast<float>(g.rows.size()));
+    return sum;
+}
+
+struct Case {
+    const char* name;
+    int nrows, prf_length;
+    const char* letters; // residues drawn
+    unsigned workers;
+};
+
+class LargeGroup : public testing::TestWithParam<Case> {};
+
+TEST_P(LargeGroup, GapCountsAndHydrophilicWeightsFollowThePlainRules) {
+    const Case& k = GetParam();
+    const std::string hyd = "GPSNDQEKR";
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const Group g = make_group(seed, k.nrows, k.prf_length, k.letters);
+        const int n = static_cast<int>(g.rows.size());
+        SCOPED_TRACE(std::string(k.name) + " seed " + std::to_string(seed));
+        for (bool use_endgaps : {false, true}) {
+            GapSettings settings;
+            settings.use_endgaps = use_endgaps;
+            settings.workers = k.workers;
+            std::vector<int> gaps;
+            Profile profile = make_profile(g.prf_length);
+            StringReporter quiet;
+            calc_gap_coeff(g.rows, gaps, profile, false, "", 0, n, g.prf_length, 800, 20, settings,
+                           quiet);
+            EXPECT_EQ(gaps, plain_gap_counts(g, use_endgaps));
+
+            // The penalties do not depend on how the rows were shared out.
+            settings.workers = 1;
+            std::vector<int> gaps1;
+            Profile profile1 = make_profile(g.prf_length);
+            calc_gap_coeff(g.rows, gaps1, profile1, false, "", 0, n, g.prf_length, 800, 20,
+                           settings, quiet);
+            EXPECT_EQ(profile, profile1);
+        }
+        std::vector<int> h;
+        StringReporter quiet;
+        calc_h_penalties(g.rows, g.prf_length, 0, n, hyd, 0, quiet, h, k.workers);
+        h.resize(sz(g.prf_length));
+        EXPECT_EQ(h, plain_h_weights(g, hyd));
+
+        std::vector<int> p, p1;
+        calc_p_penalties(g.rows, g.prf_length, 0, n, p, k.workers);
+        calc_p_penalties(g.rows, g.prf_length, 0, n, p1, 1);
+        EXPECT_EQ(p, p1);
+    }
+}
+
+// Columns are gathered a stretch at a time: a group whose columns repeat with a period that is
+// not a multiple of the stretch gets equal records for equal columns, on either side of every
+// stretch boundary, whatever the number of workers.
+TEST_P(LargeGroup, ProfilesOfRepeatedColumnsRepeat) {
+    const Case& k = GetParam();
+    const int period = 97;
+    Group g = make_group(7, k.nrows, period, k.letters);
+    const int len = k.prf_length - k.prf_length % period;
+    for (auto& row : g.rows) {
+        row.resize(sz(period), static_cast<char>(gap_pos1)); // shorter rows padded with gaps
+        std::vector<char> longer;
+        for (int c = 0; c < len; ++c) longer.push_back(row[sz(c % period)]);
+        longer.push_back(end_of_row);
+        row = std::move(longer);
+    }
+    g.prf_length = len;
+    const int n = static_cast<int>(g.rows.size());
+    WorkingMatrix m{};
+    Lcg rng(11);
+    for (auto& line : m)
+        for (int& v : line) v = rng.below(41) - 20;
+    std::vector<int> gaps(sz(len), 0);
+    for (int c = 0; c < len; ++c)
+        for (int r = 0; r < n; ++r) gaps[sz(c)] += !residue(code_at(g, r, c));
+
+    Profile prf1 = make_profile(len), prf2 = make_profile(len);
+    calc_prf1(prf1, g.rows, gaps, m, g.weights, len, 0, n, k.workers);
+    calc_prf2(prf2, g.rows, g.weights, len, 0, n, k.workers);
+    Profile one1 = make_profile(len), one2 = make_profile(len);
+    calc_prf1(one1, g.rows, gaps, m, g.weights, len, 0, n, 1);
+    calc_prf2(one2, g.rows, g.weights, len, 0, n, 1);
+    EXPECT_EQ(prf1, one1);
+    EXPECT_EQ(prf2, one2);
+    for (int c = period; c < len; ++c) {
+        ASSERT_EQ(prf1[sz(c + 1)], prf1[sz(c - period + 1)]) << "column " << c;
+        ASSERT_EQ(prf2[sz(c + 1)], prf2[sz(c - period + 1)]) << "column " << c;
+    }
+}
+
+// Rebuilding the rows along the paths: each row takes its next code at a 2, an aligner gap at
+// a 1, end_of_row once its codes are used up; a value other than 1 or 2 leaves end_of_row and
+// is reported once per row (and per such position).
+TEST_P(LargeGroup, GapInsertionFollowsThePathOfEachGroup) {
+    const Case& k = GetParam();
+    Group g = make_group(5, k.nrows, k.prf_length, k.letters);
+    ProfileGroups groups;
+    groups.nseqs1 = k.nrows - k.nrows / 3;
+    groups.nseqs2 = k.nrows / 3;
+    for (const auto& row : g.rows) groups.aln_len.push_back(static_cast<int>(row.size()) - 1);
+    groups.alignment = g.rows;
+    Lcg rng(9);
+    const int alignment_len = k.prf_length + k.prf_length / 4;
+    std::vector<char> path1(sz(alignment_len)), path2(sz(alignment_len));
+    for (int i = 0; i < alignment_len; ++i) {
+        path1[sz(i)] = static_cast<char>(rng.below(5) == 0 ? 1 : 2);
+        path2[sz(i)] = static_cast<char>(rng.below(5) == 0 ? 1 : 2);
+    }
+    path2[sz(alignment_len / 2)] = 0; // one value the rebuild does not know
+
+    StringReporter text;
+    add_ggaps(groups, path1, path2, alignment_len, 0, text, k.workers);
+    std::string expected_text;
+    for (int r = 0; r < k.nrows; ++r) {
+        const bool second = r >= groups.nseqs1;
+        const std::vector<char>& path = second ? path2 : path1;
+        const auto& old_row = g.rows[sz(r)];
+        const int len = static_cast<int>(old_row.size()) - 1;
+        std::vector<char> expected;
+        int next = 0;
+        for (int i = 0; i < alignment_len; ++i) {
+            if (path[sz(i)] == 2) {
+                expected.push_back(next < len ? old_row[sz(next)] : end_of_row);
+                ++next;
+            } else if (path[sz(i)] == 1)
+                expected.push_back(static_cast<char>(gap_pos1));
+            else
+                expected.push_back(end_of_row);
+        }
+        expected.push_back(end_of_row);
+        expected.push_back(end_of_row);
+        ASSERT_EQ(groups.alignment[sz(r)], expected) << "row " << r;
+        ASSERT_EQ(groups.aln_len[sz(r)], alignment_len);
+        if (second) expected_text += "Error in aln_path\n";
+    }
+    EXPECT_EQ(text.text, expected_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeGroup,
+    testing::Values(
+        // Protein with every residue; hydrophilic letters only (long runs); DNA letters; one
+        // worker (the plain path on the same group); blocks of unequal size.
+        Case{"protein", 700, 900, "ACDEFGHIKLMNPQRSTVWYBZX", 4},
+        Case{"hydrophilic", 800, 1000, "GPSNDQEKRA", 8}, Case{"dna", 900, 800, "ACGTU", 3},
+        Case{"one_worker", 700, 900, "ACDEFGHIKLMNPQRSTVWY", 1},
+        Case{"many_workers", 1500, 1001, "ACDEFGHIKLMNPQRSTVWY", 15}),
+    [](const testing::TestParamInfo<Case>& param_info) {
+        return std::string(param_info.param.name);
+    });
+
+// The split itself: small passes stay on one block; large ones get at most one block per
+// worker and per item.
+TEST(BlockCount, SmallPassesStayWholeAndLargeOnesSplitUpToTheWorkers) {
+    EXPECT_EQ(block_count(1000, 500, 8), 1);   // below parallel_pass_cells
+    EXPECT_EQ(block_count(1000, 2000, 1), 1);  // one worker
+    EXPECT_EQ(block_count(1, 1 << 22, 8), 1);  // one item
+    EXPECT_EQ(block_count(1000, 2000, 3), 3);  // the workers
+    EXPECT_EQ(block_count(4, 1 << 22, 15), 4); // the items
+    EXPECT_EQ(block_count(1000, 600, 15), 2);  // 600,000 cells: two of cells_per_block
+    EXPECT_EQ(block_count(1000, 530, 15), 2);  // just above parallel_pass_cells
+
+    // Every row of the range in exactly one block, blocks in order.
+    std::vector<int> seen(sz(1000), 0);
+    std::vector<int> block_of(sz(1000), -1);
+    for_blocks(0, 1000, 7, [&](int from, int to, int b) {
+        for (int r = from; r < to; ++r) {
+            ++seen[sz(r)];
+            block_of[sz(r)] = b;
+        }
+    });
+    for (int r = 0; r < 1000; ++r) {
+        ASSERT_EQ(seen[sz(r)], 1);
+        if (r > 0) {
+            ASSERT_LE(block_of[sz(r - 1)], block_of[sz(r)]);
+        }
+    }
+}
+
+} // namespace
+} // namespace malvorn
