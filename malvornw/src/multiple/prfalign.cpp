@@ -117,15 +117,17 @@ ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group
         }
         (which == 1 ? g.prf_length1 : g.prf_length2) = longest;
     }
+    // The rows are allocated here, on the calling thread, and only filled by the workers, so
+    // that they all come from the calling thread's memory.
     const int nrows = static_cast<int>(g.members.size());
     g.alignment.resize(sz(nrows));
+    for (int r = 0; r < nrows; ++r) g.alignment[sz(r)].reserve(sz(g.aln_len[sz(r)]) + 1);
     const int blocks = block_count(nrows, std::max(g.prf_length1, g.prf_length2), workers);
     for_blocks(0, nrows, blocks, [&](int from, int to, int) {
         for (int r = from; r < to; ++r) {
             const auto& seq = store.seq_array[sz(g.members[sz(r)])];
             const int len = g.aln_len[sz(r)];
             std::vector<char>& row = g.alignment[sz(r)];
-            row.reserve(sz(len) + 1);
             row.assign(seq.begin() + 1, seq.begin() + 1 + len);
             row.push_back(end_of_row);
         }
@@ -169,13 +171,16 @@ void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
         return n;
     };
     const int bad1 = bad_values(aln_path1), bad2 = bad_values(aln_path2);
+    // The new rows are allocated on the calling thread and filled by the workers.
+    std::vector<std::vector<char>> rebuilt(sz(nrows));
+    for (auto& ta : rebuilt) ta.reserve(sz(alignment_len) + 2);
     const int blocks = block_count(nrows, alignment_len, workers);
     for_blocks(0, nrows, blocks, [&](int from, int to, int) {
-        std::vector<char> ta;
         for (int j = from; j < to; ++j) {
             const std::vector<char>& path = j < groups.nseqs1 ? aln_path1 : aln_path2;
-            std::vector<char>& row = groups.alignment[sz(j)];
+            const std::vector<char>& row = groups.alignment[sz(j)];
             const int len = groups.aln_len[sz(j)];
+            std::vector<char>& ta = rebuilt[sz(j)];
             ta.assign(sz(alignment_len) + 2, end_of_row);
             int ix = 0;
             for (int i = 0; i < alignment_len; ++i) {
@@ -187,10 +192,12 @@ void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
                 }
             }
             ta[sz(alignment_len)] = end_of_row;
-            row.swap(ta);
-            groups.aln_len[sz(j)] = alignment_len;
         }
     });
+    for (int j = 0; j < nrows; ++j) {
+        groups.alignment[sz(j)] = std::move(rebuilt[sz(j)]);
+        groups.aln_len[sz(j)] = alignment_len;
+    }
     for (int j = 0; j < nrows; ++j)
         for (int k = j < groups.nseqs1 ? bad1 : bad2; k > 0; --k)
             reporter.print("Error in aln_path\n");
@@ -337,6 +344,10 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
     {
         const DpProfile dp1 = to_dp_profile(profile1, prf_length1);
         const DpProfile dp2 = to_dp_profile(profile2, prf_length2);
+        // The recursion reads its own copies; the records are not needed any more.
+        Profile().swap(profile1);
+        Profile().swap(profile2);
+        std::vector<int>().swap(gaps);
         ProfileDp dp(dp1, dp2, debug, &messages, params.workers);
         dp.path.clear();
         const int score =
@@ -376,12 +387,20 @@ void write_back_alignment(SequenceStore& store, ProfileMasks& masks, const Profi
     // Group 1 then group 2, each in increasing store order. Positions past the end of a
     // shorter member hold no residue of it: they are stored as aligner gaps, so the store only
     // ever holds residue and gap codes. The end mark follows the last position.
+    // Storage is resized on the calling thread (the rows stay in its memory), with a little
+    // room to grow, as the alignment lengthens step by step; the workers only copy.
     const int nrows = static_cast<int>(g.members.size());
+    for (int r = 0; r < nrows; ++r) {
+        const int s = g.members[sz(r)];
+        auto& seq = store.seq_array[sz(s)];
+        const std::size_t needed = sz(alignment_len) + 2;
+        if (seq.capacity() < needed) seq.reserve(needed + needed / 32);
+        store.seqlen_array[sz(s)] = alignment_len;
+        store.realloc_seq(s, alignment_len);
+    }
     for_blocks(0, nrows, block_count(nrows, alignment_len, workers), [&](int from, int to, int) {
         for (int r = from; r < to; ++r) {
             const int s = g.members[sz(r)];
-            store.seqlen_array[sz(s)] = alignment_len;
-            store.realloc_seq(s, alignment_len);
             auto& seq = store.seq_array[sz(s)];
             const auto& row = g.alignment[sz(r)];
             for (int i = 0; i < alignment_len; ++i) {
