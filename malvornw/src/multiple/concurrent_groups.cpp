@@ -53,18 +53,20 @@ std::vector<int> step_group(const AlignmentSet& set, int nseqs, const std::vecto
 }
 
 // Computes one step from the store as it stands (its subtree written back): the groups, the
-// parameter record (its messages in `text`), the alignment.
+// parameter record (its messages in `text`), the alignment; its passes over the rows and its
+// recursion on up to `step_workers` threads.
 ProfileAlignment compute_step(const ProfileContext& context, const AlignmentSet& set,
                               const std::vector<int>& qualifies, bool distance_tree,
-                              std::string& text) {
+                              std::string& text, unsigned step_workers = 1) {
     std::vector<int> group = step_group(set, context.store.nseqs, qualifies);
-    ProfileGroups groups = collect_groups(context.store, group, qualifies);
+    ProfileGroups groups = collect_groups(context.store, group, qualifies, step_workers);
     StringReporter messages;
     // No series is in use here (concurrent_groups_allowed), so the flag is only read.
     bool series_warned = context.user_matrices.series_warned;
-    const ProfileParams params =
+    ProfileParams params =
         profile_params(context.store, groups, context.settings, context.user_matrices,
                        distance_tree, series_warned, messages);
+    params.workers = step_workers;
     text = std::move(messages.text);
     return prfalign(std::move(groups), context.masks, params);
 }
@@ -177,6 +179,7 @@ int align_sets_concurrently(ProfileContext& context, const std::vector<Alignment
     std::mutex lock;
     std::condition_variable wake;
     int last_run = 0;
+    int busy = 0;        // workers computing a step
     int failed = 0;      // the set whose score was negative, 0 while none
     bool broken = false; // a worker failed (out of memory): the others stop
     auto work = [&]() {
@@ -189,13 +192,19 @@ int align_sets_concurrently(ProfileContext& context, const std::vector<Alignment
                 if (ready.empty() || failed != 0 || broken) return;
                 const int i = *ready.begin();
                 ready.erase(ready.begin());
+                // Workers left idle (the steps along the spine of the tree, each waiting for
+                // the one before) lend their share to this step.
+                ++busy;
+                const unsigned step_workers =
+                    ready.empty() ? workers - static_cast<unsigned>(busy) + 1 : 1;
                 held.unlock();
                 std::string text;
-                ProfileAlignment result =
-                    compute_step(context, sets[sz(i)], qualifies, distance_tree, text);
+                ProfileAlignment result = compute_step(context, sets[sz(i)], qualifies,
+                                                       distance_tree, text, step_workers);
                 held.lock();
+                --busy;
                 PlannedStep& step = steps[sz(i)];
-                write_back_alignment(store, context.masks, result);
+                write_back_alignment(store, context.masks, result, step_workers);
                 step.score = result.score;
                 step.max_aln_length = store.max_aln_length;
                 step.stderr_text = std::move(result.stderr_text);
