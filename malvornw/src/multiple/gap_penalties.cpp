@@ -56,32 +56,90 @@ CodeTable hydrophilic_codes(std::string_view hyd_residues) {
     return t;
 }
 
-// Gap counts per column; terminal gaps are left out unless use_endgaps. Rows spread over up to
-// `workers` workers when the group is large.
-void count_column_gaps(const GroupRows& rows, int first, int last, int prf_length, bool use_endgaps,
-                       unsigned workers, std::vector<int>& gaps) {
-    gaps.assign(static_cast<std::size_t>(prf_length), 0);
-    sum_over_row_blocks(first, last, prf_length, workers, gaps.data(),
-                        [&](int from, int to, int* counts) {
-                            for (int i = from; i < to; ++i) {
-                                const auto& row = rows[static_cast<std::size_t>(i)];
-                                // Columns past the row's end read as gaps.
-                                const int n = std::min(prf_length, static_cast<int>(row.size()));
-                                const char* code = row.data();
-                                int is = 0;
-                                int ie = prf_length;
-                                if (!use_endgaps) {
-                                    while (is < n && !is_residue_code(code[is])) ++is;
-                                    if (is == n) continue; // no residue: every gap is terminal
-                                    ie = n;
-                                    while (!is_residue_code(code[ie - 1])) --ie;
-                                }
-                                const int inside = std::min(ie, n);
-                                for (int j = is; j < inside; ++j)
-                                    counts[j] += !is_residue_code(code[j]);
-                                for (int j = inside; j < ie; ++j) ++counts[j];
-                            }
-                        });
+// The passes over the rows, each adding the share of rows from..to - 1 into column sums (from
+// column 0); integer sums, the same in any order of the rows.
+
+// Gap counts; terminal gaps are left out unless use_endgaps. Columns past a row's end read as
+// gaps.
+void add_gap_counts(const GroupRows& rows, int from, int to, int prf_length, bool use_endgaps,
+                    int* counts) {
+    for (int i = from; i < to; ++i) {
+        const auto& row = rows[static_cast<std::size_t>(i)];
+        const int n = std::min(prf_length, static_cast<int>(row.size()));
+        const char* code = row.data();
+        int is = 0;
+        int ie = prf_length;
+        if (!use_endgaps) {
+            while (is < n && !is_residue_code(code[is])) ++is;
+            if (is == n) continue; // no residue: every gap is terminal
+            ie = n;
+            while (!is_residue_code(code[ie - 1])) --ie;
+        }
+        const int inside = std::min(ie, n);
+        for (int j = is; j < inside; ++j) counts[j] += !is_residue_code(code[j]);
+        for (int j = inside; j < ie; ++j) ++counts[j];
+    }
+}
+
+// Residue weights before the division: 180 - pas_op of each residue letter (0 for others).
+void add_residue_weights(const GroupRows& rows, int from, int to, int prf_length, int* sums) {
+    const CodeTable& by_code = propensity_weights();
+    for (int k = from; k < to; ++k) {
+        const auto& row = rows[static_cast<std::size_t>(k)];
+        const int n = std::min(prf_length, static_cast<int>(row.size()));
+        for (int i = 0; i < n; ++i)
+            sums[i] += by_code[static_cast<unsigned char>(row[static_cast<std::size_t>(i)])];
+    }
+}
+
+// Hydrophilic runs: each run of more than 3 hydrophilic residues adds 100 to its columns, kept
+// as +100 at the run's first column and -100 behind its last (steps has prf_length + 1
+// entries), summed along the columns afterwards. Columns past a row's end hold no residue.
+void add_hydrophilic_steps(const GroupRows& rows, int from, int to, int prf_length,
+                           const CodeTable& is_hydrophilic, int* step) {
+    for (int k = from; k < to; ++k) {
+        const auto& row = rows[static_cast<std::size_t>(k)];
+        const int n = std::min(prf_length, static_cast<int>(row.size()));
+        const char* code = row.data();
+        int run = 0;
+        for (int i = 0; i < n; ++i) {
+            // hyd is 0 or 1; one branch, taken only where a long run ends.
+            const int hyd = is_hydrophilic[static_cast<unsigned char>(code[i])];
+            if ((hyd == 0) & (run > 3)) {
+                step[i - run] += 100;
+                step[i] -= 100;
+            }
+            run = (run + 1) * hyd;
+        }
+        if (run > 3) {
+            step[n - run] += 100;
+            step[n] -= 100;
+        }
+    }
+}
+
+// The residue weights from their sums: divided by numseq in integer arithmetic.
+void finish_residue_weights(std::vector<int>& weight, int prf_length, int numseq) {
+    for (int i = 0; i < prf_length; ++i) at(weight, i) = numseq > 0 ? at(weight, i) / numseq : 0;
+}
+
+// The hydrophilic weights from the run steps: summed along the columns, divided by numseq
+// (single precision, truncated); printed as "%d " and a line end when debug > 1.
+void finish_hydrophilic_weights(const std::vector<int>& steps, int prf_length, int numseq,
+                                int debug, Reporter& reporter, std::vector<int>& weight) {
+    weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
+    int level = 0;
+    for (int i = 0; i < prf_length; ++i) {
+        level += steps[static_cast<std::size_t>(i)];
+        at(weight, i) = level;
+    }
+    const float scale = static_cast<float>(numseq);
+    for (int i = 0; i < prf_length && scale > 0.0f; ++i)
+        at(weight, i) = static_cast<int>(static_cast<float>(at(weight, i)) / scale);
+    if (debug > 1) {
+        for (int i = 0; i < prf_length; ++i) reporter.print("%d ", at(weight, i));
+        reporter.print("\n");
+    }
 }
 
 // A column cost computed in 64 bits, brought into 1..limit.
@@ -186,67 +244,24 @@ void calc_v_penalties(const GroupRows& rows, int prf_length, int first, int /*la
 
 void calc_p_penalties(const GroupRows& rows, int prf_length, int first, int last,
                       std::vector<int>& weight, unsigned workers) {
-    const int numseq = last - first;
     weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
-    const CodeTable& by_code = propensity_weights();
-    // Row by row into the column sums: each row is read in order, and integer sums do not
-    // depend on the order of the rows.
-    sum_over_row_blocks(
-        first, last, prf_length, workers, weight.data(), [&](int from, int to, int* sums) {
-            for (int k = from; k < to; ++k) {
-                const auto& row = rows[static_cast<std::size_t>(k)];
-                const int n = std::min(prf_length, static_cast<int>(row.size()));
-                for (int i = 0; i < n; ++i)
-                    sums[i] +=
-                        by_code[static_cast<unsigned char>(row[static_cast<std::size_t>(i)])];
-            }
-        });
-    for (int i = 0; i < prf_length; ++i) at(weight, i) = numseq > 0 ? at(weight, i) / numseq : 0;
+    sum_over_row_blocks(first, last, prf_length, workers, weight.data(),
+                        [&](int from, int to, int* sums) {
+                            add_residue_weights(rows, from, to, prf_length, sums);
+                        });
+    finish_residue_weights(weight, prf_length, last - first);
 }
 
 void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last,
                       std::string_view hyd_residues, int debug, Reporter& reporter,
                       std::vector<int>& weight, unsigned workers) {
-    weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
     const CodeTable is_hydrophilic = hydrophilic_codes(hyd_residues);
-    // Each run of more than 3 hydrophilic residues adds 100 to its columns: kept as +100 at
-    // the run's first column and -100 behind its last, then summed along the columns. Columns
-    // past a row's end hold no residue.
     std::vector<int> steps(static_cast<std::size_t>(prf_length) + 1, 0);
-    sum_over_row_blocks(
-        first, last, prf_length + 1, workers, steps.data(), [&](int from, int to, int* step) {
-            for (int k = from; k < to; ++k) {
-                const auto& row = rows[static_cast<std::size_t>(k)];
-                const int n = std::min(prf_length, static_cast<int>(row.size()));
-                const char* code = row.data();
-                int run = 0;
-                for (int i = 0; i < n; ++i) {
-                    // hyd is 0 or 1; one branch, taken only where a long run ends.
-                    const int hyd = is_hydrophilic[static_cast<unsigned char>(code[i])];
-                    if ((hyd == 0) & (run > 3)) {
-                        step[i - run] += 100;
-                        step[i] -= 100;
-                    }
-                    run = (run + 1) * hyd;
-                }
-                if (run > 3) {
-                    step[n - run] += 100;
-                    step[n] -= 100;
-                }
-            }
-        });
-    int level = 0;
-    for (int i = 0; i < prf_length; ++i) {
-        level += steps[static_cast<std::size_t>(i)];
-        at(weight, i) = level;
-    }
-    const float scale = static_cast<float>(last - first);
-    for (int i = 0; i < prf_length && scale > 0.0f; ++i)
-        at(weight, i) = static_cast<int>(static_cast<float>(at(weight, i)) / scale);
-    if (debug > 1) {
-        for (int i = 0; i < prf_length; ++i) reporter.print("%d ", at(weight, i));
-        reporter.print("\n");
-    }
+    sum_over_row_blocks(first, last, prf_length + 1, workers, steps.data(),
+                        [&](int from, int to, int* step) {
+                            add_hydrophilic_steps(rows, from, to, prf_length, is_hydrophilic, step);
+                        });
+    finish_hydrophilic_weights(steps, prf_length, last - first, debug, reporter, weight);
 }
 
 int local_penalty(int penalty, int c, const std::vector<int>& p_weight,
@@ -359,15 +374,41 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
             std::fputs(line, stderr);
     }
 
-    count_column_gaps(rows, first, last, prf_length, settings.use_endgaps, settings.workers, gaps);
-
+    // The gap counts and the residue and hydrophilic sums in one pass over the rows (one
+    // share of the workers for all three), side by side in one array of column sums.
     std::vector<int> v_weight, p_weight, h_weight;
+    const bool residue_weights = !dna && !sw.npref_pen;
+    const bool hydrophilic_weights = !dna && !sw.nhyd_pen;
+    const std::size_t len = static_cast<std::size_t>(prf_length);
+    const int width = prf_length + (residue_weights ? prf_length : 0) +
+                      (hydrophilic_weights ? prf_length + 1 : 0);
+    std::vector<int> sums(static_cast<std::size_t>(width), 0);
+    const CodeTable is_hydrophilic = hydrophilic_codes(settings.hyd_residues);
+    sum_over_row_blocks(
+        first, last, width, settings.workers, sums.data(), [&](int from, int to, int* out) {
+            add_gap_counts(rows, from, to, prf_length, settings.use_endgaps, out);
+            int* next = out + prf_length;
+            if (residue_weights) {
+                add_residue_weights(rows, from, to, prf_length, next);
+                next += prf_length;
+            }
+            if (hydrophilic_weights)
+                add_hydrophilic_steps(rows, from, to, prf_length, is_hydrophilic, next);
+        });
+    gaps.assign(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(len));
+    std::size_t next = len;
     if (!dna && !sw.nvar_pen) calc_v_penalties(rows, prf_length, first, last, v_weight);
-    if (!dna && !sw.npref_pen)
-        calc_p_penalties(rows, prf_length, first, last, p_weight, settings.workers);
-    if (!dna && !sw.nhyd_pen)
-        calc_h_penalties(rows, prf_length, first, last, settings.hyd_residues, settings.debug,
-                         reporter, h_weight, settings.workers);
+    if (residue_weights) {
+        p_weight.assign(len + 2, 0);
+        std::copy(sums.begin() + static_cast<std::ptrdiff_t>(next),
+                  sums.begin() + static_cast<std::ptrdiff_t>(next + len), p_weight.begin());
+        finish_residue_weights(p_weight, prf_length, numseq);
+        next += len;
+    }
+    if (hydrophilic_weights) {
+        const std::vector<int> steps(sums.begin() + static_cast<std::ptrdiff_t>(next), sums.end());
+        finish_hydrophilic_weights(steps, prf_length, numseq, settings.debug, reporter, h_weight);
+    }
 
     const std::vector<int> gap_pos = gap_positions(gaps, prf_length, sw.gdist, dna);
 
