@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "multiple/row_blocks.h"
 #include "state/worker_pool.h"
 
 namespace malvorn {
@@ -107,7 +108,7 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
                      Reporter* reporter, unsigned workers)
     : p1_(profile1), p2_(profile2), prf_length1_(profile1.prf_length),
       prf_length2_(profile2.prf_length), debug_(debug), reporter_(reporter),
-      workers_(std::max(workers, 1u)),
+      workers_(std::clamp(workers, 1u, step_threads_limit)),
       spare_threads_(std::make_shared<std::atomic<int>>(static_cast<int>(workers_) - 1)) {
     const std::size_t n = sz(prf_length2_) + 2;
     HH.assign(n, 0);

@@ -78,8 +78,8 @@ int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vecto
 // debug prints (debug > 2) and may be null when debug is 0..2. With `workers` above 1 (and no
 // debug prints from the recursion, debug 0..2) a large segment computes its forward and reverse
 // halves at the same time and hands its first sub-alignment to another thread, up to `workers`
-// threads in all; the path is put together in the order of the one-thread recursion, so score
-// and path are the same.
+// threads in all (at most step_threads_limit); the path is put together in the order of the
+// one-thread recursion, so score and path are the same.
 class ProfileDp {
   public:
     ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug, Reporter* reporter,

@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The split itself: small passes stay on one block; large ones get at most one block per
-// worker and per item.
+// worker, per item and per step_threads_limit.
 TEST(BlockCount, SmallPassesStayWholeAndLargeOnesSplitUpToTheWorkers) {
     EXPECT_EQ(block_count(1000, 500, 8), 1);   // below parallel_pass_cells
     EXPECT_EQ(block_count(1000, 2000, 1), 1);  // one worker
