@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "state/distributed_batches.h"
@@ -87,10 +89,15 @@ GapCosts pairwise_gap_costs(bool dnaflag, float pw_go_penalty, float pw_ge_penal
 // Passes and path recovery
 // ---------------------------------------------------------------------------------------------
 
-// The rows the kernels use hold max_len + 1 entries and the lanes they run past the last column.
-constexpr int row_spare = 9;
+// The rows the kernels use hold max_len + 1 entries and the lanes they run past the last column
+// (up to 16 with the 16-bit kernels).
+constexpr int row_spare = 17;
 
-FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len, SimdLevel level)
+// The top of the 16-bit kernels' range.
+constexpr int narrow_top = std::numeric_limits<std::int16_t>::max();
+
+FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len, SimdLevel level,
+                                 bool narrow)
     : matrix_(matrix), HH_(at(max_len) + row_spare, 0), DD_(at(max_len) + row_spare, 0),
       RR_(at(max_len) + 2, 0), SS_(at(max_len) + 2, 0), displ_(2 * at(max_len) + 3, 0),
       kernels_(full_pair_kernels(level)) {
@@ -103,6 +110,12 @@ FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len, SimdL
     SSr_.assign(at(max_len) + row_spare, 0);
     spare_.assign(at(max_len) + row_spare, 0);
     rows_.assign(at(max_len) + 1, nullptr);
+    // A matrix whose scores leave the 16-bit range never fits the narrow kernels.
+    narrow_ = narrow && max_abs_score_ < narrow_top;
+    if (!narrow_) return;
+    for (auto* row : {&nHH_, &nDD_, &nspare_, &nRRr_, &nSSr_})
+        row->assign(at(max_len) + row_spare, 0);
+    nrows_.assign(at(max_len) + 1, nullptr);
 }
 
 bool FullPairAligner::kernels_fit(int n, int m) const {
@@ -115,7 +128,16 @@ bool FullPairAligner::kernels_fit(int n, int m) const {
     return reach < std::numeric_limits<int>::max() / 2.0;
 }
 
-void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int m) {
+bool FullPairAligner::narrow_low_fits(int n, int m) const {
+    // The lowest value a pass forms lies above three gap openings, a gap along both sequences
+    // and the lanes of a chunk, and a residue score below that; the sums of a chunk's scan
+    // reach no further than 16 extensions. Twice the largest score and two more keep a margin.
+    const double reach =
+        3.0 * g_ + (static_cast<double>(n) + m + 36.0) * gh_ + 2.0 * max_abs_score_ + 2.0;
+    return narrow_ && reach <= narrow_top;
+}
+
+void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int m, bool narrow) {
     // One score row for each residue code s1 holds (slot_ gives its place), so that the rows
     // take no more room than the pair needs: a nucleic acid pair has a handful.
     bool present[std::tuple_size_v<WorkingMatrix>] = {};
@@ -123,21 +145,29 @@ void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int 
     std::size_t slots = 0;
     for (std::size_t k = 0; k < matrix_.size(); ++k)
         if (present[k]) slot_[k] = static_cast<int>(slots++);
-    if (fprof_.size() < slots * at(stride_)) {
-        fprof_.resize(slots * at(stride_), 0);
-        rprof_.resize(slots * at(stride_), 0);
-    }
-    const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
-    for (std::size_t k = 0; k < matrix_.size(); ++k) {
-        if (!present[k]) continue;
-        const int* const scores = matrix_[k].data();
-        int* const f = fprof_.data() + at(slot_[k]) * at(stride_);
-        int* const r = rprof_.data() + at(slot_[k]) * at(stride_);
-        for (int c = 1; c <= m; ++c) {
-            f[c] = scores[b[c]];
-            r[m + 1 - c] = scores[b[c]];
+    auto fill = [&](auto& fprof, auto& rprof) {
+        using T = typename std::decay_t<decltype(fprof)>::value_type;
+        if (fprof.size() < slots * at(stride_)) {
+            fprof.resize(slots * at(stride_), 0);
+            rprof.resize(slots * at(stride_), 0);
         }
-    }
+        const unsigned char* const b = reinterpret_cast<const unsigned char*>(s2);
+        for (std::size_t k = 0; k < matrix_.size(); ++k) {
+            if (!present[k]) continue;
+            const int* const scores = matrix_[k].data();
+            T* const f = fprof.data() + at(slot_[k]) * at(stride_);
+            T* const r = rprof.data() + at(slot_[k]) * at(stride_);
+            for (int c = 1; c <= m; ++c) {
+                // Narrow only with every score of the matrix inside the range.
+                f[c] = static_cast<T>(scores[b[c]]);
+                r[m + 1 - c] = static_cast<T>(scores[b[c]]);
+            }
+        }
+    };
+    if (narrow)
+        fill(nfprof_, nrprof_);
+    else
+        fill(fprof_, rprof_);
 }
 
 const int* FullPairAligner::forward_scores(int residue) const {
@@ -146,6 +176,14 @@ const int* FullPairAligner::forward_scores(int residue) const {
 
 const int* FullPairAligner::reverse_scores(int residue) const {
     return rprof_.data() + at(slot_[at(residue)]) * at(stride_);
+}
+
+const std::int16_t* FullPairAligner::narrow_forward_scores(int residue) const {
+    return nfprof_.data() + at(slot_[at(residue)]) * at(stride_);
+}
+
+const std::int16_t* FullPairAligner::narrow_reverse_scores(int residue) const {
+    return nrprof_.data() + at(slot_[at(residue)]) * at(stride_);
 }
 
 RowPass FullPairAligner::kernel_pass(int* HH, int* DD, int N, int R) {
@@ -161,10 +199,50 @@ RowPass FullPairAligner::kernel_pass(int* HH, int* DD, int N, int R) {
     return pass;
 }
 
+NarrowRowPass FullPairAligner::narrow_kernel_pass(std::int16_t* HH, std::int16_t* DD, int N,
+                                                  int R) {
+    NarrowRowPass pass;
+    pass.HH = HH;
+    pass.spare = nspare_.data();
+    pass.DD = DD;
+    pass.N = N;
+    pass.rows = nrows_.data();
+    pass.R = R;
+    pass.g = g_;
+    pass.gh = gh_;
+    return pass;
+}
+
+bool FullPairAligner::narrow_forward(const char* s1, int n, int m) {
+    if (!narrow_low_fits(n, m)) return false;
+    build_profiles(s1, seq2_, n, m, true);
+    std::int16_t* const HH = nHH_.data();
+    std::int16_t* const DD = nDD_.data();
+    for (int c = 0; c <= m; ++c) {
+        HH[c] = 0;
+        DD[c] = static_cast<std::int16_t>(-g_);
+    }
+    for (int r = 1; r <= n; ++r) nrows_[at(r - 1)] = narrow_forward_scores(code(s1[r]));
+    NarrowRowPass pass = narrow_kernel_pass(HH, DD, m, n);
+    pass.f_gap = g_;
+    int best = 0, row = -1, col = -1;
+    kernels_->narrow_local_forward(pass, best, row, col);
+    // A sum past the top leaves its cell at the top; below it every cell is exact, and the
+    // best score bounds what the later steps form.
+    if (best + max_abs_score_ >= narrow_top) return false;
+    if (row >= 0) {
+        maxscore_ = best;
+        se1_ = row + 1;
+        se2_ = col;
+    }
+    return true;
+}
+
 void FullPairAligner::start_pair(const char* s1, const char* s2, GapCosts costs) {
     seq1_ = s1;
     seq2_ = s2;
     vector_pair_ = false;
+    narrow_pair_ = false;
     g_ = costs.g;
     gh_ = costs.gh;
     print_ptr_ = 1;
@@ -191,9 +269,12 @@ void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m)
 
     // The kernels start from the same first row.
     vector_pair_ = s1 == seq1_ && s2 == seq2_ && kernels_fit(n, m);
+    narrow_pair_ = false;
     if (vector_pair_) {
         m_ = m;
-        build_profiles(s1, s2, n, m);
+        narrow_pair_ = narrow_forward(s1, n, m);
+        if (narrow_pair_) return;
+        build_profiles(s1, s2, n, m, false);
         for (int r = 1; r <= n; ++r) rows_[at(r - 1)] = forward_scores(code(s1[r]));
         RowPass pass = kernel_pass(HH, DD, m, n);
         pass.f_gap = g;
@@ -289,12 +370,28 @@ void FullPairAligner::reverse_pass(const char* s1, const char* s2) {
         const int se1 = se1_, se2 = se2_;
         sb1_ = sb2_ = 1;
         if (se1 < 1 || se2 < 1) return;
+        int row = -1, col = -1;
+        if (narrow_pair_) {
+            std::int16_t* const nHH = nHH_.data();
+            std::int16_t* const nDD = nDD_.data();
+            nHH[0] = 0;
+            for (int k = 1; k <= se2; ++k) nHH[k] = nDD[k] = -1;
+            for (int i = 0; i < se1; ++i)
+                nrows_[at(i)] = narrow_reverse_scores(code(s1[se1 - i])) + (m_ - se2);
+            NarrowRowPass pass = narrow_kernel_pass(nHH, nDD, se2, se1);
+            pass.t0 = -1;
+            kernels_->narrow_local_reverse(pass, maxscore, row, col);
+            if (row >= 0) {
+                sb1_ = se1 - row;
+                sb2_ = se2 + 1 - col;
+            }
+            return;
+        }
         HH[0] = 0; // the cell above-left of the end cell
         for (int k = 1; k <= se2; ++k) HH[k] = DD[k] = -1;
         for (int i = 0; i < se1; ++i) rows_[at(i)] = reverse_scores(code(s1[se1 - i])) + (m_ - se2);
         RowPass pass = kernel_pass(HH, DD, se2, se1);
         pass.t0 = -1;
-        int row = -1, col = -1;
         kernels_->local_reverse(pass, maxscore, row, col);
         if (row >= 0) {
             sb1_ = se1 - row;
@@ -479,6 +576,58 @@ void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) 
     SS[N] = RR[N];
 }
 
+// halves on the 16-bit kernels, the rows then widened into HH / DD and RR / SS.
+void FullPairAligner::narrow_halves(int A, int B, int M, int N, int tb, int te) {
+    const int g = g_, gh = gh_;
+    const int mid = M / 2;
+    std::int16_t* const nHH = nHH_.data();
+    std::int16_t* const nDD = nDD_.data();
+    nHH[0] = 0;
+    int t = -tb;
+    for (int c = 1; c <= N; ++c) {
+        t -= gh;
+        nHH[c] = static_cast<std::int16_t>(t);
+        nDD[c] = static_cast<std::int16_t>(t - g);
+    }
+    for (int r = 1; r <= mid; ++r)
+        nrows_[at(r - 1)] = narrow_forward_scores(code(seq1_[A + r])) + B;
+    NarrowRowPass pass = narrow_kernel_pass(nHH, nDD, N, mid);
+    pass.t0 = -tb - gh;
+    pass.t_step = -gh;
+    pass.f_gap = g;
+    kernels_->narrow_global_rows(pass);
+
+    std::int16_t* const nRRr = nRRr_.data();
+    std::int16_t* const nSSr = nSSr_.data();
+    nRRr[0] = 0;
+    t = -te;
+    for (int k = 1; k <= N; ++k) {
+        t -= gh;
+        nRRr[k] = static_cast<std::int16_t>(t);
+        nSSr[k] = static_cast<std::int16_t>(t - g);
+    }
+    for (int r = M - 1; r >= mid; --r)
+        nrows_[at(M - 1 - r)] = narrow_reverse_scores(code(seq1_[A + r + 1])) + (m_ - B - N);
+    pass = narrow_kernel_pass(nRRr, nSSr, N, M - mid);
+    pass.t0 = -te - gh;
+    pass.t_step = -gh;
+    pass.f_gap = g;
+    kernels_->narrow_global_rows(pass);
+
+    int* const HH = HH_.data();
+    int* const DD = DD_.data();
+    int* const RR = RR_.data();
+    int* const SS = SS_.data();
+    for (int c = 0; c <= N; ++c) {
+        HH[c] = nHH[c];
+        DD[c] = nDD[c];
+        RR[c] = nRRr[N - c];
+        SS[c] = nSSr[N - c];
+    }
+    DD[0] = HH[0];
+    SS[N] = RR[N];
+}
+
 int FullPairAligner::diff(int A, int B, int M, int N, int tb, int te) {
     const int g = g_, gh = gh_;
     auto tbgap = [&](int k) { return k <= 0 ? 0 : tb + gh * k; };
@@ -514,7 +663,9 @@ int FullPairAligner::diff(int A, int B, int M, int N, int tb, int te) {
     }
 
     const int mid = M / 2;
-    if (vector_pair_)
+    if (narrow_pair_)
+        narrow_halves(A, B, M, N, tb, te);
+    else if (vector_pair_)
         vector_halves(A, B, M, N, tb, te);
     else
         halves(A, B, M, N, tb, te);
@@ -700,6 +851,7 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
     for (int i = 1; i <= nseqs; ++i) longest = std::max(longest, store.seqlen_array[at(i)]);
     // The kernels' instruction set, chosen once for every worker.
     const SimdLevel level = full_pair_simd_level();
+    const bool narrow = full_pair_narrow_lanes();
 
     long pairs = 0;
     for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si)
@@ -708,7 +860,7 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
 
     if (threads <= 1 && !stage_open()) {
         // The reference: one pair after the other in one work space.
-        FullPairAligner aligner(matrix, longest, level);
+        FullPairAligner aligner(matrix, longest, level, narrow);
         for (int si = std::max(istart, 0); si < nseqs && si < iend; ++si) {
             for (int sj = std::max(si + 1, jstart + 1); sj < nseqs && sj < jend; ++sj) {
                 const FullPairOutcome outcome =
@@ -725,7 +877,7 @@ int pairalign(const SequenceStore& store, const FullPairParams& params, Distance
     // worker in its own work space, then reported and stored one after the other in that order.
     // In a job of several processes the batches are spread over them as well.
     auto batches = distributed_batches<PairNumbers, FullPairOutcome>(
-        threads, [&]() { return FullPairAligner(matrix, longest, level); },
+        threads, [&]() { return FullPairAligner(matrix, longest, level, narrow); },
         [&](FullPairAligner& aligner, const PairNumbers& p) {
             FullPairOutcome outcome = align_full_pair(aligner, store, params, p.i, p.j);
             if (debug > 1 && outcome.aligned)

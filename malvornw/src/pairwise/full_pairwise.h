@@ -10,6 +10,7 @@
 // second sequence against gaps, -k k residues of the first).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "matrices/matrix_choice.h"
@@ -60,13 +61,22 @@ struct FullPairResult {
 // residues of the first; a pair whose costs fail the kernels' bound, and the steps called
 // without forward_pass, use the one-cell loops. Either way every value, cell and path entry is
 // the same.
+//
+// A pair runs on the 16-bit kernels (when allowed) if its costs and scores keep the lowest
+// value any pass forms inside the 16-bit range (known before the pair: gap openings and a gap
+// along both sequences) and its best score plus the largest score of the matrix stays below the
+// top of the range (known after the forward pass, whose sums saturate: a pair that goes past
+// the top has a cell at the top and runs its forward pass again on int lanes). Every value the
+// reverse pass and the path recovery form lies between those two.
 class FullPairAligner {
   public:
     // matrix: the working matrix, indexed by residue or gap code; max_len: the longest stored
     // sequence (the rows hold max_len + 1 entries, the path 2 max_len + 2).
-    // level: the kernels to use (SimdLevel::scalar: the one-cell loops only).
+    // level: the kernels to use (SimdLevel::scalar: the one-cell loops only); narrow: whether
+    // the 16-bit kernels may take pairs that fit them.
     FullPairAligner(const WorkingMatrix& matrix, int max_len,
-                    SimdLevel level = full_pair_simd_level());
+                    SimdLevel level = full_pair_simd_level(),
+                    bool narrow = full_pair_narrow_lanes());
 
     // Aligns seq1 (n positions) with seq2 (m positions), n, m > 0: forward and reverse pass,
     // path recovery, identity. Pure in the pair.
@@ -95,25 +105,36 @@ class FullPairAligner {
     int se2() const { return se2_; }
     int sb1() const { return sb1_; }
     int sb2() const { return sb2_; }
-    // Whether the current pair runs on the kernels (set by forward_pass).
+    // Whether the current pair runs on the kernels, and on the 16-bit ones (set by
+    // forward_pass).
     bool vector_pair() const { return vector_pair_; }
+    bool narrow_pair() const { return narrow_pair_; }
 
   private:
     // The kernels' bound: every value the passes form for this pair within a half of the int
     // range, and the gap costs not negative.
     bool kernels_fit(int n, int m) const;
+    // The 16-bit kernels' bound before the pair: the lowest value inside the range.
+    bool narrow_low_fits(int n, int m) const;
     // The score rows of seq2 for each residue code k of s1: row slot_[k] of fprof_ holds at
-    // entry c the score of k against position c, that of rprof_ against position m + 1 - c.
-    void build_profiles(const char* s1, const char* s2, int n, int m);
+    // entry c the score of k against position c, that of rprof_ against position m + 1 - c
+    // (nfprof_ / nrprof_ the same in 16 bits, with narrow).
+    void build_profiles(const char* s1, const char* s2, int n, int m, bool narrow);
     const int* forward_scores(int code) const;
     const int* reverse_scores(int code) const;
-    // A kernel call over rows_ with this pair's gap costs and the spare row.
+    const std::int16_t* narrow_forward_scores(int code) const;
+    const std::int16_t* narrow_reverse_scores(int code) const;
+    // A kernel call over rows_ (nrows_) with this pair's gap costs and the spare row.
     RowPass kernel_pass(int* HH, int* DD, int N, int R);
+    NarrowRowPass narrow_kernel_pass(std::int16_t* HH, std::int16_t* DD, int N, int R);
+    // The forward pass on the 16-bit kernels; false when the pair does not fit them.
+    bool narrow_forward(const char* s1, int n, int m);
     // The two halves of diff's split (HH / DD the first M / 2 residues of seq1 against every
     // prefix of the second segment, RR / SS the rest against every suffix): one-cell loops, and
     // the same on the kernels.
     void halves(int A, int B, int M, int N, int tb, int te);
     void vector_halves(int A, int B, int M, int N, int tb, int te);
+    void narrow_halves(int A, int B, int M, int N, int tb, int te);
 
     const WorkingMatrix& matrix_;
     std::vector<int> HH_, DD_, RR_, SS_, displ_;
@@ -124,7 +145,12 @@ class FullPairAligner {
     std::vector<int> fprof_, rprof_, RRr_, SSr_; // RRr_ / SSr_: RR / SS from column N down
     std::vector<int> spare_;                     // the kernels' second row
     std::vector<const int*> rows_;
+    // The same rows in 16 bits.
+    bool narrow_ = false;
+    std::vector<std::int16_t> nHH_, nDD_, nspare_, nRRr_, nSSr_, nfprof_, nrprof_;
+    std::vector<const std::int16_t*> nrows_;
     bool vector_pair_ = false;
+    bool narrow_pair_ = false;
     int m_ = 0;                  // length of seq2 of the current pair
     const char* seq1_ = nullptr; // positions from 1
     const char* seq2_ = nullptr;

@@ -1,8 +1,10 @@
 // Choosing the instruction set of the full pairwise kernels.
 //
-// Contents: simd_level_name, supported_simd_level, full_pair_simd_level, full_pair_kernels.
+// Contents: simd_level_name, supported_simd_level, full_pair_simd_level, full_pair_narrow_lanes,
+// full_pair_kernels.
 #include "pairwise/full_pairwise_simd.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -35,14 +37,39 @@ SimdLevel supported_simd_level() {
     return level;
 }
 
+namespace {
+
+// The suffix of a MALVORNW_SIMD value that keeps the level's kernels on int lanes.
+constexpr const char* wide_only_suffix = "-32";
+
+// Whether `asked` is the level's name, alone or (wide_only) with the suffix.
+bool names_level(const char* asked, SimdLevel level, bool wide_only) {
+    const char* name = simd_level_name(level);
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(asked, name, length) != 0) return false;
+    if (!wide_only) return asked[length] == '\0';
+    return level != SimdLevel::scalar && std::strcmp(asked + length, wide_only_suffix) == 0;
+}
+
+} // namespace
+
 SimdLevel full_pair_simd_level() {
     const SimdLevel supported = supported_simd_level();
     const char* asked = std::getenv("MALVORNW_SIMD");
     if (asked == nullptr) return supported;
-    for (SimdLevel level : {SimdLevel::scalar, SimdLevel::sse41, SimdLevel::avx2})
-        if (std::strcmp(asked, simd_level_name(level)) == 0)
-            return static_cast<int>(level) < static_cast<int>(supported) ? level : supported;
+    for (bool wide_only : {false, true})
+        for (SimdLevel level : {SimdLevel::scalar, SimdLevel::sse41, SimdLevel::avx2})
+            if (names_level(asked, level, wide_only))
+                return static_cast<int>(level) < static_cast<int>(supported) ? level : supported;
     return supported;
+}
+
+bool full_pair_narrow_lanes() {
+    const char* asked = std::getenv("MALVORNW_SIMD");
+    if (asked == nullptr) return true;
+    for (SimdLevel level : {SimdLevel::sse41, SimdLevel::avx2})
+        if (names_level(asked, level, true)) return false;
+    return true;
 }
 
 const FullPairKernels* full_pair_kernels(SimdLevel level) {

@@ -1,7 +1,8 @@
 // The vector kernels of the full pairwise method against the one-cell loops: the same best
 // score, end and start cells, path entries and identity for every pair of a table of awkward
-// inputs, on every level this processor runs; the same console text and distances, bit for bit,
-// from the pair loop with each level forced through MALVORNW_SIMD; and the choice of the level.
+// inputs, on every level this processor runs, on int lanes and on 16-bit lanes (with pairs on
+// both sides of the 16-bit bound); the same console text and distances, bit for bit, from the
+// pair loop with each level forced through MALVORNW_SIMD; and the choice of the level.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -105,42 +106,54 @@ struct PairOutcome {
     FullPairResult result;
     std::vector<int> path;
     bool vector_pair = false;
+    bool narrow_pair = false;
 };
 
-PairOutcome align_with(const WorkingMatrix& w, SimdLevel level, const std::string& a,
+PairOutcome align_with(const WorkingMatrix& w, SimdLevel level, bool narrow, const std::string& a,
                        const std::string& b, GapCosts costs) {
     const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
-    FullPairAligner aligner(w, std::max(n, m), level);
+    FullPairAligner aligner(w, std::max(n, m), level, narrow);
     const auto s1 = codes(a), s2 = codes(b);
     PairOutcome out;
     out.result = aligner.align(s1, n, s2, m, costs);
     out.path.assign(aligner.path().begin() + 1, aligner.path().begin() + aligner.print_ptr());
     out.vector_pair = aligner.vector_pair();
+    out.narrow_pair = aligner.narrow_pair();
     return out;
 }
 
-// Every value of the pair on every vector level equals the one-cell loops' value; `vector`
-// says whether the pair is meant to run on the kernels (false: outside their bound).
+// Every value of the pair on every vector level, with and without the 16-bit kernels, equals the
+// one-cell loops' value; `vector` says whether the pair is meant to run on the kernels (false:
+// outside their bound), `narrow` (when given) whether on the 16-bit ones where allowed.
 void expect_same_on_every_level(const WorkingMatrix& w, const std::string& a, const std::string& b,
-                                GapCosts costs, bool vector, const std::string& label) {
-    const PairOutcome ref = align_with(w, SimdLevel::scalar, a, b, costs);
+                                GapCosts costs, bool vector, const std::string& label,
+                                std::optional<bool> narrow = std::nullopt) {
+    const PairOutcome ref = align_with(w, SimdLevel::scalar, true, a, b, costs);
     ASSERT_FALSE(ref.vector_pair);
-    for (SimdLevel level : vector_levels()) {
-        const PairOutcome got = align_with(w, level, a, b, costs);
-        const std::string where = label + " on " + simd_level_name(level);
-        EXPECT_EQ(got.vector_pair, vector) << where;
-        EXPECT_EQ(got.result.maxscore, ref.result.maxscore) << where;
-        EXPECT_EQ(got.result.se1, ref.result.se1) << where;
-        EXPECT_EQ(got.result.se2, ref.result.se2) << where;
-        EXPECT_EQ(got.result.sb1, ref.result.sb1) << where;
-        EXPECT_EQ(got.result.sb2, ref.result.sb2) << where;
-        EXPECT_EQ(got.result.len1, ref.result.len1) << where;
-        EXPECT_EQ(got.result.len2, ref.result.len2) << where;
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(got.result.mm_score),
-                  std::bit_cast<std::uint32_t>(ref.result.mm_score))
-            << where;
-        EXPECT_EQ(got.path, ref.path) << where;
-    }
+    ASSERT_FALSE(ref.narrow_pair);
+    for (SimdLevel level : vector_levels())
+        for (bool allow_narrow : {true, false}) {
+            const PairOutcome got = align_with(w, level, allow_narrow, a, b, costs);
+            const std::string where =
+                label + " on " + simd_level_name(level) + (allow_narrow ? "" : " (int lanes only)");
+            EXPECT_EQ(got.vector_pair, vector) << where;
+            if (!allow_narrow || !vector) {
+                EXPECT_FALSE(got.narrow_pair) << where;
+            } else if (narrow) {
+                EXPECT_EQ(got.narrow_pair, *narrow) << where;
+            }
+            EXPECT_EQ(got.result.maxscore, ref.result.maxscore) << where;
+            EXPECT_EQ(got.result.se1, ref.result.se1) << where;
+            EXPECT_EQ(got.result.se2, ref.result.se2) << where;
+            EXPECT_EQ(got.result.sb1, ref.result.sb1) << where;
+            EXPECT_EQ(got.result.sb2, ref.result.sb2) << where;
+            EXPECT_EQ(got.result.len1, ref.result.len1) << where;
+            EXPECT_EQ(got.result.len2, ref.result.len2) << where;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.result.mm_score),
+                      std::bit_cast<std::uint32_t>(ref.result.mm_score))
+                << where;
+            EXPECT_EQ(got.path, ref.path) << where;
+        }
 }
 
 TEST(FullPairwiseKernels, AwkwardPairsMatchTheOneCellLoops) {
@@ -217,7 +230,7 @@ TEST(FullPairwiseKernels, EveryLengthAroundTheLaneWidths) {
     if (vector_levels().empty()) GTEST_SKIP() << "no vector level on this processor";
     // Lengths on both sides of multiples of 4 and 8, so that the last chunk of a row holds from
     // one to every lane, and both passes and every split of diff end in each way.
-    const WorkingMatrix gonnet = chosen_matrix(false);
+    const WorkingMatrix gonnet = chosen_matrix(false), simple = small_matrix(false);
     const std::string protein = "ACDEFGHIKLMNPQRSTVWY";
     unsigned seed = 3;
     for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 64, 65}) {
@@ -229,6 +242,78 @@ TEST(FullPairwiseKernels, EveryLengthAroundTheLaneWidths) {
             expect_same_on_every_level(gonnet, a, b, {300, 2}, true, label);
             expect_same_on_every_level(gonnet, a, random_residues(protein, m, seed), {60, 40}, true,
                                        label + " unrelated");
+            // Scores of at most 10 a residue: far inside the 16-bit range.
+            expect_same_on_every_level(simple, a, b, {30, 2}, true, label + " small scores", true);
+        }
+    }
+}
+
+// A matrix scoring `self` for a residue against itself (`c_self` for C) and `other` otherwise.
+WorkingMatrix scaled_matrix(int self, int c_self, int other) {
+    WorkingMatrix w = small_matrix(false);
+    for (int a = 0; a <= max_aa; ++a)
+        for (int b = 0; b <= max_aa; ++b)
+            w[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = a == b ? self : other;
+    const auto c = static_cast<std::size_t>(res_index(amino_acid_codes, 'C'));
+    w[c][c] = c_self;
+    return w;
+}
+
+TEST(FullPairwiseKernels, PairsOnBothSidesOfTheSixteenBitBound) {
+    if (vector_levels().empty()) GTEST_SKIP() << "no vector level on this processor";
+    // The best score plus the largest matrix score must stay below 32767: 31 A and a C against
+    // themselves score 31 x 1000 + the C's score, and 1000 more reaches 32766 or 32767.
+    const WorkingMatrix below = scaled_matrix(1000, 766, -1000);
+    const WorkingMatrix at_top = scaled_matrix(1000, 767, -1000);
+    const std::string a31c = std::string(31, 'A') + "C";
+    // 40 A score 40000, past the top: the saturating forward pass gives way to the int lanes.
+    const std::string a40 = std::string(40, 'A');
+    // The lowest values: 3 g + (n + m + 36) gh + 2 x the largest score + 2 at most 32767; with
+    // scores of 10 and 20 + 20 residues, g = 10915 and gh = 0 just fit, g = 10916 does not; so
+    // do g = 0 and gh = 430, gh = 431 not.
+    const WorkingMatrix simple = small_matrix(false);
+    const std::string p20 = "ACDEFGHIKLMNPQRSTVWY", q20 = "ACDEFGHKLMNPWQRSTVWY";
+    // Scores beyond 16 bits: never on the narrow kernels. ACDACD against ACDCD: five pairs of
+    // 40000 and a gap of one (5 + 1).
+    const WorkingMatrix huge = scaled_matrix(40000, 40000, -3);
+    const WorkingMatrix dna = chosen_matrix(true);
+    unsigned seed = 17;
+    // 30 bases score at most 30 x 1000 (the IUB table's 10, times 100).
+    const std::string d30 = random_residues("ACGT", 30, seed);
+    const std::string d30_related = mutated(d30, "ACGT", seed);
+
+    const struct Case {
+        const char* label;
+        const WorkingMatrix* w;
+        std::string a, b;
+        GapCosts costs;
+        bool narrow;
+        int maxscore; // by hand; 0: not checked
+    } cases[] = {
+        {"best + top score 32766", &below, a31c, a31c, {100, 1}, true, 31766},
+        {"best + top score 32767", &at_top, a31c, a31c, {100, 1}, false, 31767},
+        {"best past the top", &below, a40, a40, {100, 1}, false, 40000},
+        {"best past the top, a gap inside",
+         &below,
+         a40,
+         a40.substr(0, 19) + "W" + a40.substr(19),
+         {100, 1},
+         false,
+         0},
+        {"lowest values at the bottom", &simple, p20, q20, {10915, 0}, true, 0},
+        {"lowest values past the bottom", &simple, p20, q20, {10916, 0}, false, 0},
+        {"extensions at the bottom", &simple, p20, q20, {0, 430}, true, 0},
+        {"extensions past the bottom", &simple, p20, q20, {0, 431}, false, 0},
+        {"scores beyond 16 bits", &huge, "ACDACD", "ACDCD", {5, 1}, false, 199994},
+        {"DNA related", &dna, d30, d30_related, {300, 20}, true, 0},
+        {"one residue each", &below, "C", "C", {100, 1}, true, 766},
+    };
+    for (const Case& c : cases) {
+        expect_same_on_every_level(*c.w, c.a, c.b, c.costs, true, c.label, c.narrow);
+        if (c.maxscore != 0) {
+            EXPECT_EQ(align_with(*c.w, SimdLevel::scalar, true, c.a, c.b, c.costs).result.maxscore,
+                      c.maxscore)
+                << c.label;
         }
     }
 }
@@ -281,7 +366,7 @@ TEST(FullPairwiseKernels, ForcedLevelsGiveTheSameReportAndDistances) {
                 SimdEnvironment env(std::string("scalar"));
                 ref = run_stage(set, dna, debug, 1);
             }
-            for (const char* level : {"sse41", "avx2"}) {
+            for (const char* level : {"sse41", "avx2", "sse41-32", "avx2-32"}) {
                 SimdEnvironment env{std::string(level)};
                 for (unsigned threads : {1u, 3u}) {
                     const StageText got = run_stage(set, dna, debug, threads);
@@ -309,10 +394,17 @@ TEST(FullPairwiseKernels, LevelFromTheEnvironment) {
         {"", top},
         {"AVX2", top},
         {"sse4.1", top},
+        {"sse41-32", lowered(SimdLevel::sse41)},
+        {"avx2-32", lowered(SimdLevel::avx2)},
+        {"scalar-32", top},
+        {"avx2-", top},
+        {"avx2-3", top},
     };
     for (const auto& c : cases) {
         SimdEnvironment env(c.value);
         EXPECT_EQ(full_pair_simd_level(), c.level) << c.value.value_or("(unset)");
+        const bool wide_only = c.value == "sse41-32" || c.value == "avx2-32";
+        EXPECT_EQ(full_pair_narrow_lanes(), !wide_only) << c.value.value_or("(unset)");
     }
     EXPECT_EQ(full_pair_kernels(SimdLevel::scalar), nullptr);
     EXPECT_STREQ(simd_level_name(SimdLevel::sse41), "sse41");
