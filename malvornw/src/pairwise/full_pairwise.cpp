@@ -110,12 +110,14 @@ FullPairAligner::FullPairAligner(const WorkingMatrix& matrix, int max_len, SimdL
     SSr_.assign(at(max_len) + row_spare, 0);
     spare_.assign(at(max_len) + row_spare, 0);
     rows_.assign(at(max_len) + 1, nullptr);
-    // A matrix whose scores leave the 16-bit range never fits the narrow kernels.
-    narrow_ = narrow && max_abs_score_ < narrow_top;
+    // A matrix whose scores leave the 16-bit range never fits the narrow kernels; its score
+    // rows are ints. Other score rows are 16-bit for the int lanes too.
+    short_scores_ = max_abs_score_ < narrow_top;
+    narrow_ = narrow && short_scores_;
+    if (short_scores_) nrows_.assign(at(max_len) + 1, nullptr);
     if (!narrow_) return;
     for (auto* row : {&nHH_, &nDD_, &nspare_, &nRRr_, &nSSr_})
         row->assign(at(max_len) + row_spare, 0);
-    nrows_.assign(at(max_len) + 1, nullptr);
 }
 
 bool FullPairAligner::kernels_fit(int n, int m) const {
@@ -137,7 +139,7 @@ bool FullPairAligner::narrow_low_fits(int n, int m) const {
     return narrow_ && reach <= narrow_top;
 }
 
-void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int m, bool narrow) {
+void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int m) {
     // One score row for each residue code s1 holds (slot_ gives its place), so that the rows
     // take no more room than the pair needs: a nucleic acid pair has a handful.
     bool present[std::tuple_size_v<WorkingMatrix>] = {};
@@ -158,13 +160,13 @@ void FullPairAligner::build_profiles(const char* s1, const char* s2, int n, int 
             T* const f = fprof.data() + at(slot_[k]) * at(stride_);
             T* const r = rprof.data() + at(slot_[k]) * at(stride_);
             for (int c = 1; c <= m; ++c) {
-                // Narrow only with every score of the matrix inside the range.
+                // 16 bits only with every score of the matrix inside the range.
                 f[c] = static_cast<T>(scores[b[c]]);
                 r[m + 1 - c] = static_cast<T>(scores[b[c]]);
             }
         }
     };
-    if (narrow)
+    if (short_scores_)
         fill(nfprof_, nrprof_);
     else
         fill(fprof_, rprof_);
@@ -186,13 +188,24 @@ const std::int16_t* FullPairAligner::narrow_reverse_scores(int residue) const {
     return nrprof_.data() + at(slot_[at(residue)]) * at(stride_);
 }
 
+void FullPairAligner::set_row(int i, int residue, bool reverse, int offset) {
+    if (short_scores_)
+        nrows_[at(i)] =
+            (reverse ? narrow_reverse_scores(residue) : narrow_forward_scores(residue)) + offset;
+    else
+        rows_[at(i)] = (reverse ? reverse_scores(residue) : forward_scores(residue)) + offset;
+}
+
 RowPass FullPairAligner::kernel_pass(int* HH, int* DD, int N, int R) {
     RowPass pass;
     pass.HH = HH;
     pass.spare = spare_.data();
     pass.DD = DD;
     pass.N = N;
-    pass.rows = rows_.data();
+    if (short_scores_)
+        pass.short_rows = nrows_.data();
+    else
+        pass.rows = rows_.data();
     pass.R = R;
     pass.g = g_;
     pass.gh = gh_;
@@ -215,7 +228,6 @@ NarrowRowPass FullPairAligner::narrow_kernel_pass(std::int16_t* HH, std::int16_t
 
 bool FullPairAligner::narrow_forward(const char* s1, int n, int m) {
     if (!narrow_low_fits(n, m)) return false;
-    build_profiles(s1, seq2_, n, m, true);
     std::int16_t* const HH = nHH_.data();
     std::int16_t* const DD = nDD_.data();
     for (int c = 0; c <= m; ++c) {
@@ -272,10 +284,10 @@ void FullPairAligner::forward_pass(const char* s1, const char* s2, int n, int m)
     narrow_pair_ = false;
     if (vector_pair_) {
         m_ = m;
+        build_profiles(s1, s2, n, m);
         narrow_pair_ = narrow_forward(s1, n, m);
         if (narrow_pair_) return;
-        build_profiles(s1, s2, n, m, false);
-        for (int r = 1; r <= n; ++r) rows_[at(r - 1)] = forward_scores(code(s1[r]));
+        for (int r = 1; r <= n; ++r) set_row(r - 1, code(s1[r]), false, 0);
         RowPass pass = kernel_pass(HH, DD, m, n);
         pass.f_gap = g;
         int best = 0, row = -1, col = -1;
@@ -389,7 +401,7 @@ void FullPairAligner::reverse_pass(const char* s1, const char* s2) {
         }
         HH[0] = 0; // the cell above-left of the end cell
         for (int k = 1; k <= se2; ++k) HH[k] = DD[k] = -1;
-        for (int i = 0; i < se1; ++i) rows_[at(i)] = reverse_scores(code(s1[se1 - i])) + (m_ - se2);
+        for (int i = 0; i < se1; ++i) set_row(i, code(s1[se1 - i]), true, m_ - se2);
         RowPass pass = kernel_pass(HH, DD, se2, se1);
         pass.t0 = -1;
         kernels_->local_reverse(pass, maxscore, row, col);
@@ -541,7 +553,7 @@ void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) 
         HH[c] = t;
         DD[c] = t - g;
     }
-    for (int r = 1; r <= mid; ++r) rows_[at(r - 1)] = forward_scores(code(seq1_[A + r])) + B;
+    for (int r = 1; r <= mid; ++r) set_row(r - 1, code(seq1_[A + r]), false, B);
     RowPass pass = kernel_pass(HH, DD, N, mid);
     pass.t0 = -tb - gh;
     pass.t_step = -gh;
@@ -560,8 +572,7 @@ void FullPairAligner::vector_halves(int A, int B, int M, int N, int tb, int te) 
         RRr[k] = t;
         SSr[k] = t - g;
     }
-    for (int r = M - 1; r >= mid; --r)
-        rows_[at(M - 1 - r)] = reverse_scores(code(seq1_[A + r + 1])) + (m_ - B - N);
+    for (int r = M - 1; r >= mid; --r) set_row(M - 1 - r, code(seq1_[A + r + 1]), true, m_ - B - N);
     pass = kernel_pass(RRr, SSr, N, M - mid);
     pass.t0 = -te - gh;
     pass.t_step = -gh;

@@ -118,12 +118,15 @@ class FullPairAligner {
     bool narrow_low_fits(int n, int m) const;
     // The score rows of seq2 for each residue code k of s1: row slot_[k] of fprof_ holds at
     // entry c the score of k against position c, that of rprof_ against position m + 1 - c
-    // (nfprof_ / nrprof_ the same in 16 bits, with narrow).
-    void build_profiles(const char* s1, const char* s2, int n, int m, bool narrow);
+    // (nfprof_ / nrprof_ the same in 16 bits, with short_scores_).
+    void build_profiles(const char* s1, const char* s2, int n, int m);
     const int* forward_scores(int code) const;
     const int* reverse_scores(int code) const;
     const std::int16_t* narrow_forward_scores(int code) const;
     const std::int16_t* narrow_reverse_scores(int code) const;
+    // Row i of an int-lane kernel call: the forward (or reverse) score row of a residue code
+    // from entry offset, in rows_ or (short_scores_) nrows_.
+    void set_row(int i, int residue, bool reverse, int offset);
     // A kernel call over rows_ (nrows_) with this pair's gap costs and the spare row.
     RowPass kernel_pass(int* HH, int* DD, int N, int R);
     NarrowRowPass narrow_kernel_pass(std::int16_t* HH, std::int16_t* DD, int N, int R);
@@ -145,7 +148,9 @@ class FullPairAligner {
     std::vector<int> fprof_, rprof_, RRr_, SSr_; // RRr_ / SSr_: RR / SS from column N down
     std::vector<int> spare_;                     // the kernels' second row
     std::vector<const int*> rows_;
-    // The same rows in 16 bits.
+    // The same rows in 16 bits. short_scores_: the score rows are 16-bit (every score of the
+    // matrix inside that range), for the int lanes as well; narrow_: 16-bit lanes allowed.
+    bool short_scores_ = false;
     bool narrow_ = false;
     std::vector<std::int16_t> nHH_, nDD_, nspare_, nRRr_, nSSr_, nfprof_, nrprof_;
     std::vector<const std::int16_t*> nrows_;

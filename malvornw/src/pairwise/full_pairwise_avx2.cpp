@@ -19,6 +19,11 @@ struct Avx2 {
     static constexpr int far_below = -(1 << 30);
     static R load(const int* p) { return _mm256_loadu_si256(reinterpret_cast<const R*>(p)); }
     static void store(int* p, R v) { _mm256_storeu_si256(reinterpret_cast<R*>(p), v); }
+    // Scores of int or 16-bit rows, widened.
+    static R load_scores(const int* p) { return load(p); }
+    static R load_scores(const std::int16_t* p) {
+        return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
     static R set1(int v) { return _mm256_set1_epi32(v); }
     static R add(R a, R b) { return _mm256_add_epi32(a, b); }
     static R sub(R a, R b) { return _mm256_sub_epi32(a, b); }
@@ -60,6 +65,7 @@ struct Avx2Narrow {
     static constexpr int far_below = INT16_MIN;
     static R load(const T* p) { return _mm256_loadu_si256(reinterpret_cast<const R*>(p)); }
     static void store(T* p, R v) { _mm256_storeu_si256(reinterpret_cast<R*>(p), v); }
+    static R load_scores(const T* p) { return load(p); }
     static R set1(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
     static R add(R a, R b) { return _mm256_adds_epi16(a, b); }
     static R sub(R a, R b) { return _mm256_subs_epi16(a, b); }

@@ -2,7 +2,7 @@
 // type V::T (int, or std::int16_t with saturating sums) and built by each kernel file for its
 // instruction set (included only by those files).
 //
-// Contents: row_pass, NoTrack, ForwardTrack, ReverseTrack, the three entry points.
+// Contents: rows_of, row_pass, NoTrack, ForwardTrack, ReverseTrack, the three entry points.
 //
 // Columns are taken W at a time in their own order. For a chunk of columns c0..c0 + W - 1:
 //   e = max(DD - gh, above - open) and t = max(above-left + score, e) (and 0 in the forward
@@ -23,12 +23,16 @@
 // by the best score) or sees it afterwards (the forward pass: a cell at the top of the range).
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+
 #include "pairwise/full_pairwise_simd.h"
 
 namespace malvorn::kernels_detail {
 
-template <class V, bool Floor, class Track>
-void row_pass(const RowPassOf<typename V::T>& p, Track& track) {
+// The rows of a pass over score rows of type S.
+template <class V, bool Floor, class S, class Track>
+void rows_of(const RowPassOf<typename V::T>& p, const S* const* score_rows, Track& track) {
     using R = typename V::R;
     using T = typename V::T;
     constexpr int W = V::W;
@@ -49,7 +53,7 @@ void row_pass(const RowPassOf<typename V::T>& p, Track& track) {
     T* from = HH;
     T* to = p.spare;
     for (int i = 0; i < p.R; ++i) {
-        const T* const scores = p.rows[i];
+        const S* const scores = score_rows[i];
         const int t0 = p.t0 + i * p.t_step;
         // f of the chunk's first column, max(f - gh, h - open) from the boundary cell.
         const int f_first = t0 - p.f_gap - p.gh;
@@ -60,7 +64,7 @@ void row_pass(const RowPassOf<typename V::T>& p, Track& track) {
             const R above = V::load(from + c);
             const R e = V::max(V::sub(V::load(DD + c), vgh), V::sub(above, vopen));
             V::store(DD + c, e);
-            R t = V::max(V::add(V::load(from + c - 1), V::load(scores + c)), e);
+            R t = V::max(V::add(V::load(from + c - 1), V::load_scores(scores + c)), e);
             if constexpr (Floor) t = V::max(t, zero);
             // u[j]: the best of t[k] - (j - k) gh over the chunk's lanes k <= j.
             R u = V::max(t, V::sub(V::template in_half_shift<1>(vfar, t), vgh));
@@ -83,6 +87,17 @@ void row_pass(const RowPassOf<typename V::T>& p, Track& track) {
     // The last row back into HH.
     if (from != HH)
         for (int c = 0; c <= N; ++c) HH[c] = from[c];
+}
+
+template <class V, bool Floor, class Track>
+void row_pass(const RowPassOf<typename V::T>& p, Track& track) {
+    if constexpr (!std::is_same_v<typename V::T, std::int16_t>) {
+        if (p.short_rows != nullptr) {
+            rows_of<V, Floor>(p, p.short_rows, track);
+            return;
+        }
+    }
+    rows_of<V, Floor>(p, p.rows, track);
 }
 
 template <class V> struct NoTrack {

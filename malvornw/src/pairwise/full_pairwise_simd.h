@@ -47,13 +47,15 @@ bool full_pair_narrow_lanes();
 // value t0 + i * t_step and a gap of the first kind of value (that) - f_gap; the cell above-left
 // of column 1 is the value HH[0] held before the row. The last row ends in HH (unless the reverse
 // pass stops within a row). HH, DD, spare and every rows[i] must hold N + 16 entries (the cells
-// past N are work space). T is the lane type: int, or std::int16_t for the narrow kernels.
+// past N are work space). T is the lane type: int, or std::int16_t for the narrow kernels. The
+// int kernels read 16-bit score rows instead when short_rows is set (rows then unused).
 template <class T> struct RowPassOf {
     T* HH = nullptr;
     T* spare = nullptr; // N + 16 entries of work space
     T* DD = nullptr;
     int N = 0;
     const T* const* rows = nullptr;
+    const std::int16_t* const* short_rows = nullptr;
     int R = 0;
     int t0 = 0, t_step = 0, f_gap = 0;
     int g = 0, gh = 0;

@@ -19,6 +19,11 @@ struct Sse41 {
     static constexpr int far_below = -(1 << 30);
     static R load(const int* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
     static void store(int* p, R v) { _mm_storeu_si128(reinterpret_cast<R*>(p), v); }
+    // Scores of int or 16-bit rows, widened.
+    static R load_scores(const int* p) { return load(p); }
+    static R load_scores(const std::int16_t* p) {
+        return _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    }
     static R set1(int v) { return _mm_set1_epi32(v); }
     static R add(R a, R b) { return _mm_add_epi32(a, b); }
     static R sub(R a, R b) { return _mm_sub_epi32(a, b); }
@@ -47,6 +52,7 @@ struct Sse41Narrow {
     static constexpr int far_below = INT16_MIN;
     static R load(const T* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
     static void store(T* p, R v) { _mm_storeu_si128(reinterpret_cast<R*>(p), v); }
+    static R load_scores(const T* p) { return load(p); }
     static R set1(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
     static R add(R a, R b) { return _mm_adds_epi16(a, b); }
     static R sub(R a, R b) { return _mm_subs_epi16(a, b); }
