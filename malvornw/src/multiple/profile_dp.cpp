@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #include "multiple/row_blocks.h"
 #include "state/worker_pool.h"
@@ -21,16 +18,11 @@ std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
 
-// Waits for a thread still running when the scope is left early (a failure on this side).
-struct JoinOnExit {
-    std::thread& thread;
-    explicit JoinOnExit(std::thread& t) : thread(t) {}
-    JoinOnExit(const JoinOnExit&) = delete;
-    JoinOnExit& operator=(const JoinOnExit&) = delete;
-    ~JoinOnExit() {
-        if (thread.joinable()) thread.join();
-    }
-};
+// No work space of its own for a forked half.
+struct NoState {};
+NoState no_state() {
+    return {};
+}
 
 } // namespace
 
@@ -512,40 +504,32 @@ int ProfileDp::pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_
     kept.reverse[1].row =
         reverse == nullptr && go2 && M - mid - 1 >= 2 ? mid + 1 + (M - mid - 1) / 2 : -1;
 
-    // Both halves to compute on a large segment: the reverse one on another thread, when one is
-    // left. They write separate rows (HH, DD and the forward kept rows; RR, SS, gS and the
-    // reverse kept rows) and read only the profiles.
-    std::thread reverse_thread;
-    std::exception_ptr reverse_failure;
-    if (forward == nullptr && reverse == nullptr && may_split(M, N) && take_thread()) {
+    // Both halves to compute on a large segment: at the same time when a thread is left for
+    // it. They write separate rows (HH, DD and the forward kept rows; RR, SS, gS and the reverse
+    // kept rows) and read only the profiles.
+    const bool halves_together =
+        forward == nullptr && reverse == nullptr && may_split(M, N) && take_thread();
+    if (halves_together) {
         try {
-            const InterruptsHeldBack held; // the thread leaves interrupts to the main one
-            reverse_thread = std::thread([&, A, B, M, mid, N, go2] {
-                try {
+            compute_in_parallel(2, 2, no_state, [&](NoState&, std::size_t half) {
+                if (half == 0)
+                    forward_half(A, B, mid, N, go1, kept);
+                else
                     reverse_half(A, B, M, mid, N, go2, kept);
-                } catch (...) {
-                    reverse_failure = std::current_exception();
-                }
             });
-        } catch (const std::system_error&) {
+        } catch (...) {
             give_thread();
+            throw;
         }
-    }
-    const bool reverse_elsewhere = reverse_thread.joinable();
-    const JoinOnExit reverse_joined(reverse_thread);
-    if (forward != nullptr) {
+        give_thread();
+    } else if (forward != nullptr) {
         std::copy(forward->a.begin(), forward->a.begin() + N + 1, HH.begin());
         std::copy(forward->b.begin() + 1, forward->b.begin() + N + 1, DD.begin() + 1);
     } else {
         forward_half(A, B, mid, N, go1, kept);
     }
-    if (reverse_elsewhere) {
-        reverse_thread.join();
-        give_thread();
-        if (reverse_failure) std::rethrow_exception(reverse_failure);
-    }
     DD[0] = HH[0];
-    if (reverse_elsewhere) {
+    if (halves_together) {
         // computed above
     } else if (reverse != nullptr) {
         const auto from = static_cast<std::ptrdiff_t>(reverse_from);
@@ -588,53 +572,50 @@ int ProfileDp::pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_
         const KeptRow& k = kept_[depth].reverse[t];
         return k.row >= 0 ? &k : nullptr;
     };
-    // The first sub-alignment of a large split goes to another thread, when one is left, with a
-    // copy of this object; its path steps are put in front of the second's afterwards.
+    // The first sub-alignment of a large split is computed at the same time as the second when a
+    // thread is left for it, on a copy of this object; its path steps are put in front of the
+    // second's afterwards.
     const int first_m = type == 1 ? mid : mid - 1;
     const KeptRow* first_forward = kept_forward();
-    std::unique_ptr<ProfileDp> fork;
-    std::thread first_thread;
-    std::exception_ptr first_failure;
+    const KeptRow* second_reverse = kept_reverse();
+    auto second = [&] {
+        if (type == 1) {
+            pdiff_at(A + mid, B + bj, M - mid, N - bj, 1, 1, depth + 1, nullptr, second_reverse,
+                     bj);
+        } else {
+            steps_.push_back({PathStep::del, 2});
+            pdiff_at(A + mid + 1, B + bj, M - mid - 1, N - bj, 0, 1, depth + 1, nullptr,
+                     second_reverse, bj);
+        }
+    };
     if (may_split(first_m, bj) && may_split(M - first_m, N - bj) && take_thread()) {
         try {
-            fork.reset(new ProfileDp(*this, ForkTag{}));
-            const InterruptsHeldBack held;
-            first_thread = std::thread([&, A, B, first_m, bj, type, depth] {
-                try {
-                    fork->pdiff_at(A, B, first_m, bj, 1, type == 1 ? 1 : 0, depth + 1,
-                                   first_forward, nullptr, 0);
-                } catch (...) {
-                    first_failure = std::current_exception();
-                }
+            const std::size_t steps_before = steps_.size();
+            ProfileDp fork(*this, ForkTag{});
+            compute_in_parallel(2, 2, no_state, [&](NoState&, std::size_t part) {
+                if (part == 0)
+                    fork.pdiff_at(A, B, first_m, bj, 1, type == 1 ? 1 : 0, depth + 1,
+                                  first_forward, nullptr, 0);
+                else
+                    second();
             });
+            const auto first_at = static_cast<std::ptrdiff_t>(steps_before);
+            steps_.insert(steps_.begin() + first_at, fork.steps_.begin(), fork.steps_.end());
         } catch (...) {
             give_thread();
-            fork.reset();
+            throw;
         }
-    }
-    const bool first_elsewhere = first_thread.joinable();
-    const JoinOnExit first_joined(first_thread);
-    const std::size_t first_at = steps_.size();
-    if (type == 1) {
+        give_thread();
+    } else if (type == 1) {
         if (show) reporter_->print("Type 1,1: midj %d\n", bj);
-        if (!first_elsewhere) pdiff_at(A, B, mid, bj, 1, 1, depth + 1, first_forward, nullptr, 0);
+        pdiff_at(A, B, mid, bj, 1, 1, depth + 1, first_forward, nullptr, 0);
         if (show) reporter_->print("Type 1,2: midj %d\n", bj);
-        pdiff_at(A + mid, B + bj, M - mid, N - bj, 1, 1, depth + 1, nullptr, kept_reverse(), bj);
+        second();
     } else {
         if (show) reporter_->print("Type 2,1: midj %d\n", bj);
-        if (!first_elsewhere)
-            pdiff_at(A, B, mid - 1, bj, 1, 0, depth + 1, first_forward, nullptr, 0);
-        steps_.push_back({PathStep::del, 2});
+        pdiff_at(A, B, mid - 1, bj, 1, 0, depth + 1, first_forward, nullptr, 0);
         if (show) reporter_->print("Type 2,2: midj %d\n", bj);
-        pdiff_at(A + mid + 1, B + bj, M - mid - 1, N - bj, 0, 1, depth + 1, nullptr, kept_reverse(),
-                 bj);
-    }
-    if (first_elsewhere) {
-        first_thread.join();
-        give_thread();
-        if (first_failure) std::rethrow_exception(first_failure);
-        steps_.insert(steps_.begin() + static_cast<std::ptrdiff_t>(first_at), fork->steps_.begin(),
-                      fork->steps_.end());
+        second();
     }
     return best;
 }

@@ -2,7 +2,7 @@
 // with its own work space, with results written to distinct slots so that the caller can
 // report them in order.
 //
-// Contents: pair_batch_size, InterruptsHeldBack, compute_in_parallel, InOrderBatches
+// Contents: pair_batch_size, InterruptsHeldBack, WorkerPool, compute_in_parallel, InOrderBatches
 // (in_order_batches).
 //
 // How many workers to use is decided once, by worker_count (state/worker_count.h); the loops
@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -60,50 +60,115 @@ class InterruptsHeldBack {
 };
 
 // ---------------------------------------------------------------------------------------------
+// The pool of workers
+// ---------------------------------------------------------------------------------------------
+
+// Threads started once and parked between parallel loops, so that a loop costs a wake-up instead
+// of starting and ending threads (a step of the progressive stage runs several loops on a few
+// hundred rows each). A loop is a Region: the thread that starts it works on it, and idle pool
+// threads join in, at most region.limit threads in all. A thread that starts a region inside an
+// item of another (concurrent groups, then the rows of one step, then the recursion's halves)
+// works on its own region too; a region waits only for the threads that joined it, each busy with
+// its items, so nested regions cannot deadlock, and the threads at work never number more than
+// the pool's threads and the one that started the outermost region. The pool grows to the
+// largest limit minus one asked for (the worker count, state/worker_count.h), started with
+// interrupts held back; when the system refuses more threads, the pool keeps those it has.
+class WorkerPool {
+  public:
+    // One parallel loop: `work(context)` runs on each participating thread and takes items from
+    // `next` until `count`; it must catch its own failures.
+    struct Region {
+        std::size_t count = 0;
+        unsigned limit = 1; // threads that may work on it, including the one that started it
+        std::atomic<std::size_t> next{0};
+        void (*work)(void* context) = nullptr;
+        void* context = nullptr;
+        unsigned joined = 1; // threads that took part (guarded by the pool's lock)
+        unsigned active = 0; // pool threads still working on it (guarded by the pool's lock)
+        std::condition_variable helpers_left;
+    };
+
+    // The process's pool: made at the first parallel loop of more than one thread, ended at the
+    // program's exit (after main returns or exit is called), when its parked threads are woken
+    // and joined. No region runs then: each is finished before the thread that started it goes
+    // on, so the threads touch nothing freed.
+    static WorkerPool& shared();
+
+    WorkerPool() = default;
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool();
+
+    // Runs region.work on the calling thread and on up to region.limit - 1 idle pool threads;
+    // returns when every thread that joined has left it.
+    void run(Region& region);
+
+    // Pool threads started so far.
+    unsigned size();
+
+  private:
+    void grow(unsigned wanted); // with the lock held
+    Region* open_region();      // with the lock held: one that an idle thread may join
+    void serve();
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::vector<std::thread> threads_;
+    std::vector<Region*> open_; // regions that idle threads may join, oldest first
+    unsigned idle_ = 0;
+    unsigned ceiling_ = 0; // when not 0, the system refused a thread beyond this many
+    bool stopping_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // The parallel loop
 // ---------------------------------------------------------------------------------------------
 
 // Calls compute(state, k) once for every k in 0..count - 1, spread over up to `threads` workers
-// (the calling thread is one of them; 0 counts as 1). Every worker makes its own work space with
-// make_state() and uses it for the items it takes; items are taken from a shared counter, so which
-// worker computes an item is left to chance and compute must depend only on k (it writes its result
-// to a slot of its own, e.g. results[k]). Returns when every item is done. A failure inside a
-// worker (running out of memory) stops the others after their current item and is raised again
-// on the calling thread. When the system refuses further threads, those there are do the work.
-// Prints nothing. Cost: the items' cost divided over the workers.
+// (the calling thread is one of them; 0 counts as 1), taken from the pool. Every worker that takes
+// an item makes its own work space with make_state() and uses it for the items it takes; items
+// are taken from a shared counter, so which worker computes an item is left to chance and compute
+// must depend only on k (it writes its result to a slot of its own, e.g. results[k]). Returns when
+// every item is done. A failure inside a worker (running out of memory) stops the others after
+// their current item and is raised again on the calling thread. compute may itself call
+// compute_in_parallel. Prints nothing. Cost: the items' cost divided over the workers.
 template <class MakeState, class Compute>
 void compute_in_parallel(std::size_t count, unsigned threads, MakeState make_state,
                          Compute compute) {
     if (count == 0) return;
     threads = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), count));
-    std::atomic<std::size_t> next{0};
-    std::mutex failure_lock;
-    std::exception_ptr failure;
-    auto worker = [&]() {
+    if (threads == 1) {
+        auto state = make_state();
+        for (std::size_t k = 0; k < count; ++k) compute(state, k);
+        return;
+    }
+    struct Loop {
+        WorkerPool::Region region;
+        MakeState& make_state;
+        Compute& compute;
+        std::mutex failure_lock;
+        std::exception_ptr failure;
+    } loop{{}, make_state, compute, {}, {}};
+    loop.region.count = count;
+    loop.region.limit = threads;
+    loop.region.context = &loop;
+    loop.region.work = [](void* context) {
+        Loop& l = *static_cast<Loop*>(context);
+        std::atomic<std::size_t>& next = l.region.next;
+        const std::size_t n = l.region.count;
         try {
-            auto state = make_state();
-            for (std::size_t k = next++; k < count; k = next++) compute(state, k);
+            std::size_t k = next++;
+            if (k >= n) return;
+            auto state = l.make_state();
+            for (; k < n; k = next++) l.compute(state, k);
         } catch (...) {
-            next = count;
-            const std::lock_guard<std::mutex> hold(failure_lock);
-            if (!failure) failure = std::current_exception();
+            next = n;
+            const std::lock_guard<std::mutex> hold(l.failure_lock);
+            if (!l.failure) l.failure = std::current_exception();
         }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    {
-        const InterruptsHeldBack held; // the workers leave interrupts to this thread
-        for (unsigned w = 1; w < threads; ++w) {
-            try {
-                pool.emplace_back(worker);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-    }
-    worker();
-    for (std::thread& t : pool) t.join();
-    if (failure) std::rethrow_exception(failure);
+    WorkerPool::shared().run(loop.region);
+    if (loop.failure) std::rethrow_exception(loop.failure);
 }
 
 // ---------------------------------------------------------------------------------------------
