@@ -594,8 +594,8 @@ int ProfileDp::pdiff_at(int A, int B, int M, int N, int go1, int go2, std::size_
             ProfileDp fork(*this, ForkTag{});
             compute_in_parallel(2, 2, no_state, [&](NoState&, std::size_t part) {
                 if (part == 0)
-                    fork.pdiff_at(A, B, first_m, bj, 1, type == 1 ? 1 : 0, depth + 1,
-                                  first_forward, nullptr, 0);
+                    fork.pdiff_at(A, B, first_m, bj, 1, type == 1 ? 1 : 0, depth + 1, first_forward,
+                                  nullptr, 0);
                 else
                     second();
             });
