@@ -43,6 +43,9 @@ struct Tally {
             },
             [&](OwnedState& state, std::size_t k) {
                 if (state.owner != std::this_thread::get_id()) ++foreign_states;
+                // Some work, so that the idle pool threads have the time to join in.
+                volatile std::size_t spin = 0;
+                for (std::size_t i = 0; i < 2000; ++i) spin = spin + i;
                 ++runs[k];
                 const std::lock_guard<std::mutex> hold(lock);
                 threads.insert(std::this_thread::get_id());
@@ -66,7 +69,8 @@ TEST(WorkerPool, EveryItemOnceOnAtMostTheThreadsAsked) {
         {"no items", 0, 4},
         {"one item", 1, 4},
         {"fewer items than threads", 3, 8},
-        {"many items", 5000, 4},
+        {"many items", 5000, 8},
+        {"fewer threads than the pool holds", 5000, 2},
         {"one thread", 200, 1},
         {"zero threads counts as one", 50, 0},
         {"two items, two threads", 2, 2},
@@ -89,13 +93,14 @@ TEST(WorkerPool, EveryItemOnceOnAtMostTheThreadsAsked) {
 }
 
 TEST(WorkerPool, ManyShortLoopsInARowKeepThePoolAtTheLargestCount) {
+    const unsigned before = WorkerPool::shared().size();
     for (int round = 0; round < 2000; ++round) {
         Tally tally(3);
         tally.loop(4);
         ASSERT_TRUE(tally.each_once()) << "round " << round;
     }
     // Four threads asked at most: three pool threads and the caller.
-    EXPECT_LE(WorkerPool::shared().size(), 3u);
+    EXPECT_LE(WorkerPool::shared().size(), std::max(before, 3u));
 }
 
 // Loops started inside the items of other loops, `depth` deep: every innermost item once, and
@@ -110,6 +115,7 @@ TEST(WorkerPool, NestedLoopsRunEveryItemWithoutExtraThreads) {
         {"two deep", {8, 16}, {4, 3}},
         {"three deep", {4, 6, 5}, {3, 4, 2}},
         {"two-item forks three deep", {2, 2, 2}, {2, 2, 2}},
+        {"narrow loops inside a wide one", {8, 60}, {8, 2}},
     };
     for (const NestCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,10 +124,17 @@ TEST(WorkerPool, NestedLoopsRunEveryItemWithoutExtraThreads) {
         std::vector<std::atomic<int>> runs(leaves);
         std::atomic<int> inside{0};
         std::atomic<int> most_inside{0};
+        std::atomic<int> too_wide{0}; // loops worked on by more threads than they asked for
         auto level = [&](auto& self, std::size_t depth, std::size_t base) -> void {
+            std::mutex lock;
+            std::set<std::thread::id> threads;
             compute_in_parallel(
                 c.counts[depth], c.threads[depth], [] { return 0; },
                 [&](int&, std::size_t k) {
+                    {
+                        const std::lock_guard<std::mutex> hold(lock);
+                        threads.insert(std::this_thread::get_id());
+                    }
                     const std::size_t at = base * c.counts[depth] + k;
                     if (depth + 1 < c.counts.size()) {
                         self(self, depth + 1, at);
@@ -131,12 +144,16 @@ TEST(WorkerPool, NestedLoopsRunEveryItemWithoutExtraThreads) {
                     int seen = most_inside.load();
                     while (now > seen && !most_inside.compare_exchange_weak(seen, now)) {
                     }
+                    volatile std::size_t spin = 0;
+                    for (std::size_t i = 0; i < 20000; ++i) spin = spin + i;
                     ++runs[at];
                     --inside;
                 });
+            if (threads.size() > c.threads[depth]) ++too_wide;
         };
         level(level, 0, 0);
         for (std::size_t i = 0; i < leaves; ++i) ASSERT_EQ(runs[i].load(), 1) << "item " << i;
+        EXPECT_EQ(too_wide.load(), 0);
         EXPECT_LE(static_cast<unsigned>(most_inside.load()), WorkerPool::shared().size() + 1);
     }
 }
