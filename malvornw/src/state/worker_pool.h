@@ -83,8 +83,11 @@ class WorkerPool {
         std::atomic<std::size_t> next{0};
         void (*work)(void* context) = nullptr;
         void* context = nullptr;
-        unsigned joined = 1; // threads that took part (guarded by the pool's lock)
-        unsigned active = 0; // pool threads still working on it (guarded by the pool's lock)
+        unsigned joined = 1;      // threads that took part (guarded by the pool's lock)
+        unsigned active = 0;      // threads still working on it besides its starter (guarded by the
+                                  // pool's lock, as are the two below)
+        Region* parent = nullptr; // the region in whose item it was started, or null
+        bool waiting = false;     // its starter waits for its helpers
         std::condition_variable helpers_left;
     };
 
@@ -108,7 +111,11 @@ class WorkerPool {
 
   private:
     void grow(unsigned wanted); // with the lock held
-    Region* open_region();      // with the lock held: one that an idle thread may join
+    // With the lock held: a region that a thread may join; with `within`, one started inside
+    // (an item of) that region or of its inner regions.
+    Region* open_region(const Region* within);
+    // Works on `region` as a helper; `hold` holds the lock before and after.
+    void work_on(Region& region, std::unique_lock<std::mutex>& hold);
     void serve();
 
     std::mutex lock_;
