@@ -70,7 +70,9 @@ class InterruptsHeldBack {
 // item of another (concurrent groups, then the rows of one step, then the recursion's halves)
 // works on its own region too; a region waits only for the threads that joined it, each busy with
 // its items, so nested regions cannot deadlock, and the threads at work never number more than
-// the pool's threads and the one that started the outermost region. The pool grows to the
+// the pool's threads and the one that started the outermost region. While it waits, the starter
+// works on the regions started inside the items of its own (which it waits for anyway). The
+// process's pool is one function-local static (shared). The pool grows to the
 // largest limit minus one asked for (the worker count, state/worker_count.h), started with
 // interrupts held back; when the system refuses more threads, the pool keeps those it has.
 class WorkerPool {
