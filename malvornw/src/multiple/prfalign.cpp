@@ -171,33 +171,37 @@ void add_ggaps(ProfileGroups& groups, const std::vector<char>& aln_path1,
         return n;
     };
     const int bad1 = bad_values(aln_path1), bad2 = bad_values(aln_path2);
-    // The new rows are allocated on the calling thread and filled by the workers.
-    std::vector<std::vector<char>> rebuilt(sz(nrows));
-    for (auto& ta : rebuilt) ta.reserve(sz(alignment_len) + 2);
+    // Every row is rebuilt in its own storage, so the step never holds a second copy of its
+    // rows: the storage grows on the calling thread (the rows stay in its memory), then the
+    // workers fill it from the last position down. A position's residue comes from the same or
+    // an earlier position of the old row (gaps only push residues right), which has not been
+    // overwritten yet when going down.
+    for (int j = 0; j < nrows; ++j) groups.alignment[sz(j)].reserve(sz(alignment_len) + 2);
     const int blocks = block_count(nrows, alignment_len, workers);
     for_blocks(0, nrows, blocks, [&](int from, int to, int) {
         for (int j = from; j < to; ++j) {
             const std::vector<char>& path = j < groups.nseqs1 ? aln_path1 : aln_path2;
-            const std::vector<char>& row = groups.alignment[sz(j)];
+            std::vector<char>& row = groups.alignment[sz(j)];
             const int len = groups.aln_len[sz(j)];
-            std::vector<char>& ta = rebuilt[sz(j)];
-            ta.assign(sz(alignment_len) + 2, end_of_row);
-            int ix = 0;
-            for (int i = 0; i < alignment_len; ++i) {
+            int ix = 0; // the old row's residues the path takes
+            for (int i = 0; i < alignment_len; ++i) ix += path[sz(i)] == 2;
+            if (row.size() < sz(alignment_len) + 2) row.resize(sz(alignment_len) + 2);
+            for (int i = alignment_len - 1; i >= 0; --i) {
                 if (path[sz(i)] == 2) {
-                    ta[sz(i)] = ix < len ? row[sz(ix)] : end_of_row;
-                    ++ix;
+                    --ix;
+                    row[sz(i)] = ix < len ? row[sz(ix)] : end_of_row;
                 } else if (path[sz(i)] == 1) {
-                    ta[sz(i)] = static_cast<char>(gap_pos1);
+                    row[sz(i)] = static_cast<char>(gap_pos1);
+                } else {
+                    row[sz(i)] = end_of_row;
                 }
             }
-            ta[sz(alignment_len)] = end_of_row;
+            row.resize(sz(alignment_len) + 2);
+            row[sz(alignment_len)] = end_of_row;
+            row[sz(alignment_len) + 1] = end_of_row;
         }
     });
-    for (int j = 0; j < nrows; ++j) {
-        groups.alignment[sz(j)] = std::move(rebuilt[sz(j)]);
-        groups.aln_len[sz(j)] = alignment_len;
-    }
+    for (int j = 0; j < nrows; ++j) groups.aln_len[sz(j)] = alignment_len;
     for (int j = 0; j < nrows; ++j)
         for (int k = j < groups.nseqs1 ? bad1 : bad2; k > 0; --k)
             reporter.print("Error in aln_path\n");
