@@ -451,6 +451,57 @@ TopPlaces top_places(const int* counts, int n, int places) {
     return result;
 }
 
+// The highest key entered at a position at or below a given one, over positions 0..len: three
+// levels of prefix maxima in blocks of 8 entries (one cache line of keys). level0 holds, per
+// position, the maximum from its block's start up to it; level1, per block, the maximum of the
+// blocks from its group of 8 blocks' start up to it, behind a slot that holds none; level2,
+// per group, the maximum of the groups up to it, also behind a slot that holds none. A query
+// is three reads; entering a key raises each level only up to the first entry already as high
+// (every level is ascending along its run), and a level whose first entry is as high leaves
+// the levels above as they are.
+class BlockedPrefixMax {
+  public:
+    static constexpr long long none = std::numeric_limits<long long>::min();
+
+    // Empties the structure for positions 0..len.
+    void reset(int len) {
+        groups_ = (len >> 6) + 1;
+        const std::size_t entries = at(groups_) * 64;
+        if (entries > level0_.size()) level0_.resize(entries);
+        if (at(groups_) * 9 > level1_.size()) level1_.resize(at(groups_) * 9);
+        if (at(groups_) + 1 > level2_.size()) level2_.resize(at(groups_) + 1);
+        std::fill(level0_.begin(), level0_.begin() + static_cast<std::ptrdiff_t>(entries), none);
+        std::fill(level1_.begin(), level1_.begin() + groups_ * 9, none);
+        std::fill(level2_.begin(), level2_.begin() + groups_ + 1, none);
+    }
+
+    // The highest key entered at positions 0..x.
+    long long query(int x) const {
+        const int b = x >> 3;
+        return std::max(level0_[at(x)],
+                        std::max(level1_[at((b >> 3) * 9 + (b & 7))], level2_[at(x >> 6)]));
+    }
+
+    // Enters key at position e.
+    void enter(int e, long long key) {
+        long long* const level0 = level0_.data();
+        if (level0[e] >= key) return;
+        for (int k = e, block_end = (e | 7) + 1; k < block_end && level0[k] < key; ++k)
+            level0[k] = key;
+        const int b = e >> 3;
+        long long* const level1 = level1_.data() + (b >> 3) * 9 + 1;
+        int j = b & 7;
+        if (level1[j] >= key) return;
+        for (; j < 8 && level1[j] < key; ++j) level1[j] = key;
+        long long* const level2 = level2_.data();
+        for (int g = (b >> 3) + 1; g <= groups_ && level2[g] < key; ++g) level2[g] = key;
+    }
+
+  private:
+    int groups_ = 0;
+    std::vector<long long> level0_, level1_, level2_;
+};
+
 class IndexedPairScorer {
   public:
     IndexedPairScorer(const KtupleParams& params, int max_aln_length)
@@ -523,8 +574,7 @@ class IndexedPairScorer {
                       best_on_diagonal_.begin() + marked_hi + 1, no_fragment);
         }
         // The prefix maxima over the end of a fragment in the second sequence, 1..len2.
-        if (at(len2) + 1 > earlier_.size()) earlier_.resize(at(len2) + 1);
-        std::fill(earlier_.begin(), earlier_.begin() + len2 + 1, no_fragment);
+        earlier_.reset(len2);
 
         // Fragment chaining. The step-by-step aligner walks the fragments in its score order
         // (descending score, the newest first among equal scores) and takes the first that may
@@ -549,23 +599,14 @@ class IndexedPairScorer {
         int* const start1_of = start1_of_.data();
         int* const start2_of = start2_of_.data();
         long long* const on_diagonal = best_on_diagonal_.data();
-        long long* const earlier = earlier_.data();
-        const int earlier_steps = std::bit_width(static_cast<unsigned>(len2));
         // One word pair (p1, p2) on the marked diagonal d: the fragment it makes. False when the
         // fragment table is full.
         auto chain_word = [&](int p1, int p2, int d) {
             // The first fragment of the score order that may precede the word.
             // No prefix maximum can beat a best of the diagonal at or above all of them.
             long long found = on_diagonal[d];
-            if (found < earlier_top) {
-                // A prefix maximum walked a fixed number of steps: k loses its lowest bit each
-                // step and rests on entry 0, which holds no fragment.
-                int k = std::min(p2 - 1, len2);
-                for (int step = 0; step < earlier_steps; ++step) {
-                    found = std::max(found, earlier[k]);
-                    k &= k - 1;
-                }
-            }
+            if (found < earlier_top)
+                found = std::max(found, earlier_.query(std::min(p2 - 1, len2)));
 
             // The fragment found and the latest of d (number 0 for none, whose start lies so
             // far back that it adds a whole word: the score of a new chain, ktup).
@@ -601,11 +642,7 @@ class IndexedPairScorer {
             for (; earlier_cursor <= entered; ++earlier_cursor) {
                 const long long key = key_of(earlier_cursor);
                 earlier_top = std::max(earlier_top, key);
-                // Each node on the way up covers the ranges of those below it, so holds at
-                // least their maximum: once one holds the key or more, all the rest do.
-                for (int k = start2_of[earlier_cursor] + ktup - 1; k <= len2 && earlier[k] < key;
-                     k += k & -k)
-                    earlier[k] = key;
+                earlier_.enter(start2_of[earlier_cursor] + ktup - 1, key);
             }
         };
         auto partial = [&] {
@@ -726,7 +763,7 @@ class IndexedPairScorer {
     std::vector<int> displ_, diag_index_;
     std::vector<char> slopes_;
     std::vector<long long> best_on_diagonal_;   // per diagonal, over the fragments before p1
-    std::vector<long long> earlier_;            // prefix maxima (a Fenwick tree) by end in seq 2
+    BlockedPrefixMax earlier_;                  // prefix maxima by end in seq 2
     std::vector<int> below_top_;                // per code, a cursor into the second's starts
     std::vector<std::uint64_t> code_rows_;      // per code, its starts in the second sequence
     std::vector<std::uint64_t> reversed_marks_; // bit n - d set for a marked diagonal d
