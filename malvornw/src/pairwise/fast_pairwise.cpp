@@ -344,9 +344,9 @@ double fast_pair_distance(int best_score, int len1, int len2, bool percent, doub
 // - the fragment a word extends is found without walking the score order: the first fragment
 //   of that order that may precede the word is the one with the highest score, the newest
 //   among equal scores, of those that may, and those are kept per diagonal and in prefix
-//   maxima over the second sequence (see pair_align), so each word costs O(log len2) instead
-//   of a walk over the fragments made so far. The score order itself is not needed: its
-//   head's score is the highest score.
+//   maxima over the second sequence (see pair_align), so each word costs three reads and at
+//   most 16 + len2 / 64 writes instead of a walk over the fragments made so far. The score order
+//   itself is not needed: its head's score is the highest score.
 
 namespace {
 
