@@ -484,14 +484,15 @@ class BlockedPrefixMax {
 
     // Enters key at position e.
     void enter(int e, long long key) {
-        long long* const level0 = level0_.data() + (e & ~7);
-        if (level0[e & 7] >= key) return;
-        // The whole block at once, without a branch per entry: those below e keep theirs.
-        for (int k = 0; k < 8; ++k) level0[k] = k >= (e & 7) && level0[k] < key ? key : level0[k];
+        long long* const level0 = level0_.data();
+        if (level0[e] >= key) return;
+        for (int k = e, block_end = (e | 7) + 1; k < block_end && level0[k] < key; ++k)
+            level0[k] = key;
         const int b = e >> 3;
         long long* const level1 = level1_.data() + (b >> 3) * 9 + 1;
-        if (level1[b & 7] >= key) return;
-        for (int k = 0; k < 8; ++k) level1[k] = k >= (b & 7) && level1[k] < key ? key : level1[k];
+        int j = b & 7;
+        if (level1[j] >= key) return;
+        for (; j < 8 && level1[j] < key; ++j) level1[j] = key;
         long long* const level2 = level2_.data();
         for (int g = (b >> 3) + 1; g <= groups_ && level2[g] < key; ++g) level2[g] = key;
     }
@@ -535,19 +536,7 @@ class IndexedPairScorer {
             const int* const b2 = pos2 + first2[code];
             const int* const e2 = pos2 + first2[code + 1];
             if (b2 == e2) continue;
-            // Two starts of the first sequence per pass over the second's: one load of each
-            // start there feeds two counts.
-            const int* q1 = pos1 + first1[code];
-            const int* const e1 = pos1 + first1[code + 1];
-            for (; e1 - q1 >= 2; q1 += 2) {
-                int* const row_a = displ + q1[0] + len2;
-                int* const row_b = displ + q1[1] + len2;
-                for (const int* q2 = b2; q2 != e2; ++q2) {
-                    ++row_a[-*q2];
-                    ++row_b[-*q2];
-                }
-            }
-            if (q1 != e1) {
+            for (const int* q1 = pos1 + first1[code]; q1 != pos1 + first1[code + 1]; ++q1) {
                 int* const row = displ + *q1 + len2;
                 for (const int* q2 = b2; q2 != e2; ++q2) ++row[-*q2];
             }
