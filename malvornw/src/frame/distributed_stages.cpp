@@ -68,14 +68,14 @@ SequenceStore unpack_sequences(Unpacker& u) {
 void pack_tree(Packer& p, const NjTree& tree) {
     p.put(tree.n);
     p.put(tree.standard_tree.size());
-    for (const std::vector<int>& row : tree.standard_tree) p.put_vector(row);
+    for (const TreeMarks& row : tree.standard_tree) p.put_vector(row);
 }
 
 NjTree unpack_tree(Unpacker& u) {
     NjTree tree;
     tree.n = u.get<int>();
     tree.standard_tree.resize(u.get<std::size_t>());
-    for (std::vector<int>& row : tree.standard_tree) row = u.get_vector<int>();
+    for (TreeMarks& row : tree.standard_tree) row = u.get_vector<std::int8_t>();
     return tree;
 }
 

@@ -189,12 +189,13 @@ bool uses_existing_tree(Program& program, int nseqs, const std::string& profile_
 // The distances of sequences first..last from their identities as aligned now, cut to a whole
 // percent.
 void profile_distances(SequenceStore& store, int first, int last) {
+    DistanceTable& tmat = store.tmat();
     for (int i = first; i <= last; ++i) {
         for (int j = i + 1; j <= last; ++j) {
             const int p = static_cast<int>(countid(store, i, j));
             const double d = (100.0 - p) / 100.0;
-            store.tmat[sz(i)][sz(j)] = d;
-            store.tmat[sz(j)][sz(i)] = d;
+            tmat[sz(i)][sz(j)] = d;
+            tmat[sz(j)][sz(i)] = d;
         }
     }
 }
@@ -441,11 +442,12 @@ bool new_sequence_align(Program& program, std::string& phylip_name) {
         use_ss2.suspend();
     }
 
+    DistanceTable& tmat = store.tmat();
     for (int i = 1; i <= new_seq && i <= store.nseqs; ++i) {
         for (int j = i + 1; j <= new_seq && j <= store.nseqs; ++j) {
             const double d = (100.0 - countid(store, i, j)) / 100.0;
-            store.tmat[sz(i)][sz(j)] = d;
-            store.tmat[sz(j)][sz(i)] = d;
+            tmat[sz(i)][sz(j)] = d;
+            tmat[sz(j)][sz(i)] = d;
         }
     }
 

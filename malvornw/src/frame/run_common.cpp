@@ -38,7 +38,7 @@ void pairwise_step(Program& program, int istart, int iend, int jstart, int jend)
     if (program.settings.quick_pairalign) {
         const KtupleParams params = ktuple_params(program.settings);
         const StageScope stage = spread_fast_pairwise(store, params, istart, iend, jstart, jend);
-        show_pair(store, params, store.tmat, program.console, istart, iend, jstart, jend,
+        show_pair(store, params, store.tmat(), program.console, istart, iend, jstart, jend,
                   worker_count(), program.progress);
         return;
     }
@@ -46,7 +46,7 @@ void pairwise_step(Program& program, int istart, int iend, int jstart, int jend)
     params.chosen = choose_pairwise_matrix(program.settings, program.user_matrices, program.console,
                                            params.matrix);
     const StageScope stage = spread_full_pairwise(store, params, istart, iend, jstart, jend);
-    pairalign(store, params, store.tmat, program.console, istart, iend, jstart, jend,
+    pairalign(store, params, store.tmat(), program.console, istart, iend, jstart, jend,
               worker_count(), program.progress);
 }
 

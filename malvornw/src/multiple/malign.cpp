@@ -8,6 +8,7 @@
 
 #include "multiple/alignment_score.h"
 #include "multiple/concurrent_groups.h"
+#include "state/allocator_arenas.h"
 #include "trees/alignment_sets.h"
 #include "trees/seq_weights.h"
 #include "trees/similarities.h"
@@ -25,7 +26,7 @@ std::size_t sz(int i) {
 int best_similarity(const SequenceStore& store, int i) {
     int maxid = -1;
     for (int j = 1; j <= store.nseqs; ++j) {
-        const double t = store.tmat[sz(i)][sz(j)];
+        const double t = store.similarity(i, j);
         if (j != i && maxid < t) maxid = static_cast<int>(t);
     }
     return maxid;
@@ -82,7 +83,7 @@ int next_sequence(const SequenceStore& store, const std::vector<int>& aligned,
         if (aligned[sz(i)] != 0) continue;
         maxid[sz(i)] = -1;
         for (int j = 1; j <= nseqs; ++j) {
-            const double t = store.tmat[sz(i)][sz(j)];
+            const double t = store.similarity(i, j);
             if (maxid[sz(i)] < t && aligned[sz(j)] != 0) maxid[sz(i)] = static_cast<int>(t);
         }
     }
@@ -123,7 +124,7 @@ void rescale_weights(SequenceStore& store, const std::vector<int>& tree_weight,
     for (int j = 0; j < nseqs; ++j) {
         if (aligned[sz(j) + 1] == 0) continue;
         store.seq_weight[sz(j)] =
-            static_cast<int>(tree_weight[sz(j)] * store.tmat[sz(j) + 1][sz(chosen)]);
+            static_cast<int>(tree_weight[sz(j)] * store.similarity(j + 1, chosen));
         sum += store.seq_weight[sz(j)];
     }
     share_of_hundred(store.seq_weight, nseqs, sum, &aligned);
@@ -140,6 +141,9 @@ int start_from_guide_tree(ProfileContext& context, const std::string& tree_file,
         calc_seq_weights(tree, 0, nseqs, settings.no_weights, store.seq_weight);
         if (calc_similarities(tree, nseqs, settings.interactive, store, context.reporter) == 0)
             return 0;
+        // The distance table's rows and the neighbour-joining's work space are free now, far
+        // more than the alignment will need: give their pages back rather than keep them.
+        return_free_memory();
     } else if (nseqs == 1) {
         store.seq_weight[0] = 100;
     }
@@ -157,7 +161,7 @@ void weigh_every_sequence(ProfileContext& context, const std::vector<int>& tree_
     const int nseqs = store.nseqs;
     for (int j = 0; j < nseqs; ++j)
         store.seq_weight[sz(j)] =
-            static_cast<int>(tree_weight[sz(j)] * store.tmat[sz(j) + 1][sz(chosen)]);
+            static_cast<int>(tree_weight[sz(j)] * store.similarity(j + 1, chosen));
     if (show)
         for (int j = 0; j < nseqs; ++j)
             if (aligned[sz(j) + 1] != 0)
@@ -261,7 +265,7 @@ int malign(ProfileContext& context, const std::string& tree_file) {
         int iseq = 1;
         for (int i = 1; i <= nseqs; ++i) {
             for (int j = i + 1; j <= nseqs; ++j) {
-                const double t = store.tmat[sz(i)][sz(j)];
+                const double t = store.similarity(i, j);
                 if (best < t) {
                     best = static_cast<int>(t);
                     iseq = i;

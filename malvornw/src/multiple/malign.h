@@ -73,9 +73,10 @@ void prepare_driver_arrays(SequenceStore& store);
 // Reports "Start of Multiple Alignment" through info, sizes the driver arrays
 // (prepare_driver_arrays), reads the guide tree of sequences 1..nseqs from `tree_file` into
 // `tree` when there are at least 2 (read_tree), takes the weights from it into store.seq_weight
-// (calc_seq_weights; 100 for a single sequence) and turns tmat into the tree's percent similarities
-// (calc_similarities, which may ask whether to go on with divergent sequences). Returns 0 when
-// the tree cannot be read (reported) or the user declines, 1 otherwise.
+// (calc_seq_weights; 100 for a single sequence) and holds the tree's percent similarities in the
+// store (calc_similarities, which may ask whether to go on with divergent sequences); they stay
+// held after the driver (store.return_similarities puts them into tmat). Returns 0 when the
+// tree cannot be read (reported) or the user declines, 1 otherwise.
 int start_from_guide_tree(ProfileContext& context, const std::string& tree_file, GuideTree& tree);
 
 // How the weights are set before each sequence is added to the alignment.

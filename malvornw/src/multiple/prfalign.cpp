@@ -247,13 +247,13 @@ ProfileParams profile_params(const SequenceStore& store, const ProfileGroups& g,
     params.gap_settings.limits = params.limits;
     const CostLimits& limits = params.limits;
 
-    // Mean similarity between the groups (tmat holds percent similarities here).
+    // Mean similarity between the groups.
     double pcid = 0.0;
     {
         double sum = 0.0;
         for (int a = 0; a < nseqs1; ++a)
             for (int b = nseqs1; b < nseqs1 + nseqs2; ++b)
-                sum += store.tmat[sz(g.members[sz(a)])][sz(g.members[sz(b)])];
+                sum += store.similarity(g.members[sz(a)], g.members[sz(b)]);
         pcid = sum / static_cast<double>(nseqs1 * nseqs2);
     }
     if (debug > 0) reporter.print("mean tmat %3.1f\n", pcid);

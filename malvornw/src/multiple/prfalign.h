@@ -94,7 +94,7 @@ struct ProfileParams {
 // %3.1f\n", "sequences profile 1:\n" and "sequences profile 2:\n" with each member's name as
 // "%s\n", "%d %d logmin %f   logdiff %f\n" (protein), "matavscore %d\n", "Gap Open1 %d  Gap
 // Open2 %d  Gap Extend1 %d   Gap Extend2 %d\n" and "Matrix  %s\n"; and whatever the matrix
-// choice reports (the series warning, once: sets series_warned). Reads store.tmat, names.
+// choice reports (the series warning, once: sets series_warned). Reads store.similarity, names.
 // Cost O(nseqs1 x nseqs2 + total length of the rows).
 ProfileParams profile_params(const SequenceStore& store, const ProfileGroups& groups,
                              const Settings& settings, const UserMatrices& user, bool distance_tree,

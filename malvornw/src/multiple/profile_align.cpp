@@ -19,11 +19,11 @@ std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
 
-// Highest tmat[s][t] over the sequences t of first..last (from -1, truncated as stored).
+// Highest similarity of s to the sequences t of first..last (from -1, truncated as stored).
 int best_similarity_in(const SequenceStore& store, int s, int first, int last) {
     int maxid = -1;
     for (int t = first; t <= last; ++t) {
-        const double v = store.tmat[sz(s)][sz(t)];
+        const double v = store.similarity(s, t);
         if (maxid < v) maxid = static_cast<int>(v);
     }
     return maxid;
@@ -100,12 +100,13 @@ int palign1(ProfileContext& context) {
     const int score = align_profiles(context, false);
     reporter.info("Sequences:%d      Score:%d", nseqs, score);
 
+    DistanceTable& tmat = store.tmat();
     for (int i = 1; i <= nseqs; ++i) {
         for (int j = i + 1; j <= nseqs; ++j) {
             const float calc_id = countid(store, i, j);
             const double d = (100.0 - calc_id) / 100.0;
-            store.tmat[sz(i)][sz(j)] = d;
-            store.tmat[sz(j)][sz(i)] = d;
+            tmat[sz(i)][sz(j)] = d;
+            tmat[sz(j)][sz(i)] = d;
         }
     }
     return nseqs;
@@ -143,11 +144,12 @@ int palign2(ProfileContext& context, const std::string& tree_file1, const std::s
     }
 
     // Distances to similarities.
+    DistanceTable& tmat = store.tmat();
     for (int i = 1; i <= nseqs; ++i) {
         for (int j = i + 1; j <= nseqs; ++j) {
-            const double v = 100.0 - 100.0 * store.tmat[sz(i)][sz(j)];
-            store.tmat[sz(i)][sz(j)] = v;
-            store.tmat[sz(j)][sz(i)] = v;
+            const double v = 100.0 - 100.0 * tmat[sz(i)][sz(j)];
+            tmat[sz(i)][sz(j)] = v;
+            tmat[sz(j)][sz(i)] = v;
         }
     }
 

@@ -1,6 +1,6 @@
 // The memory allocator's arenas: how many heaps the worker threads share.
 //
-// Contents: limit_allocator_arenas.
+// Contents: limit_allocator_arenas, return_free_memory.
 //
 // The C library's allocator gives each new thread a heap (arena) of its own. The workers of the
 // pairwise and progressive stages allocate little and briefly, but every arena keeps the pages
@@ -16,5 +16,12 @@ namespace malvorn {
 // at start-up, before any worker thread starts. Does nothing where the allocator has no such
 // setting.
 void limit_allocator_arenas();
+
+// Hands the free pages inside the heap back to the system. The allocator keeps pages that once
+// held data even when they are free; after a large table is given up that is most of the
+// resident memory, and a later stage that needs less would still count it. Cost: one pass over
+// the heap's free chunks (well under a millisecond for tens of megabytes). Does nothing where the
+// allocator has no such call.
+void return_free_memory();
 
 } // namespace malvorn

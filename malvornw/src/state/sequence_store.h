@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "state/similarity_table.h"
+
 namespace malvorn {
 
 inline constexpr std::size_t max_name_length = 30;  // names are compared on their first 30
@@ -43,7 +45,18 @@ struct SequenceStore {
     //   of the tree's path lengths held within 0.01..1 (calc_similarities, 0 on the diagonal),
     //   or of the pairwise distances themselves (profile_align); the progressive stage reads
     //   them to delay divergent sequences and to choose its matrices.
-    DistanceTable tmat;
+    // The table is reached through tmat(). While the progressive stage runs on the guide tree's
+    // similarities, rows 1..n of the table are given up and the similarities are held in a
+    // quarter of the space instead (hold_similarities, read through similarity()); tmat() puts
+    // them back first, so the table is rebuilt only when a later run reads or writes it.
+    DistanceTable& tmat() {
+        return_similarities();
+        return tmat_;
+    }
+    const DistanceTable& tmat() const {
+        return_similarities();
+        return tmat_;
+    }
 
     int max_names = 0;      // longest name in the store, at least 10
     int max_aln_length = 0; // twice the longest sequence
@@ -71,12 +84,38 @@ struct SequenceStore {
     // Releases every array; does nothing for n of 0 or less.
     void free_aln(int n);
 
+    // The similarity of sequences i and j (1..nseqs): from held_similarities while they are
+    // held, from tmat otherwise.
+    double similarity(int i, int j) const {
+        if (!held_similarities_.empty()) return held_similarities_(i, j);
+        return tmat_[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    }
+    // Gives up the storage of tmat rows 1..n (n <= nseqs; the entries of those rows outside
+    // columns 1..n are kept aside) and returns held_similarities sized for sequences 1..n, all
+    // 0, for the caller to fill. The full table of n sequences is 8 n^2 bytes; the held one
+    // 2 n^2 (floats over half the pairs). Cost O(n^2).
+    SimilarityTable& hold_similarities(int n);
+    // Puts the held similarities back into tmat rows 1..n (0 on the diagonal, the kept entries
+    // outside columns 1..n as they were) and empties the held table, row by row so that the two
+    // tables are never both whole. Does nothing when none are held. The table's values are the
+    // same either way, hence const. Cost O(n^2).
+    void return_similarities() const;
+
     // Gives seq_array[i] storage for len + 2 characters (positions 0..len + 1), zero-filled.
     void alloc_seq(int i, int len);
     // Resizes seq_array[i] to len + 2 characters, keeping its contents.
     void realloc_seq(int i, int len);
     // Releases seq_array[i] and leaves it empty.
     void free_seq(int i);
+
+  private:
+    // Mutable: holding and returning the similarities changes the table's form, not its values.
+    mutable DistanceTable tmat_;
+    mutable SimilarityTable held_similarities_;
+    // The entries of rows 1..n outside columns 1..n while the similarities are held:
+    // held_borders_width_ per row, row after row.
+    mutable std::vector<double> held_borders_;
+    mutable std::size_t held_borders_width_ = 0;
 };
 
 } // namespace malvorn

@@ -13,9 +13,9 @@ std::size_t at(int i) {
 
 void compare_tree(const NjTree& full, const NjTree& sample, std::vector<int>& boot_totals, int n) {
     for (int c = 1; c <= n - 3; ++c) {
-        const std::vector<int>& row = full.standard_tree[at(c)];
+        const TreeMarks& row = full.standard_tree[at(c)];
         for (int k = 1; k <= n - 3; ++k) {
-            const std::vector<int>& other = sample.standard_tree[at(k)];
+            const TreeMarks& other = sample.standard_tree[at(k)];
             int same = 0, differ = 0;
             for (int s = 1; s <= n; ++s) {
                 if (row[at(s)] == other[at(s)])
@@ -37,7 +37,8 @@ std::string print_tree(const NjTree& full, const std::vector<int>& boot_totals) 
         if (boot_totals[at(c)] > 0) out += strprintf("%7d", boot_totals[at(c)]);
     }
     out += " \n";
-    for (int s = 1; s <= n; ++s) out += strprintf("%1d", full.standard_tree[at(n - 2)][at(s)]);
+    for (int s = 1; s <= n; ++s)
+        out += strprintf("%1d", static_cast<int>(full.standard_tree[at(n - 2)][at(s)]));
     out += "\n";
     return out;
 }

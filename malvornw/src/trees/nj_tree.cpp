@@ -43,7 +43,7 @@ class Block {
 };
 
 // The latest row from `below` - 1 down to 1 that has 1 in column s; 0 when none.
-int latest_row_with(const std::vector<std::vector<int>>& rows, int below, int s) {
+int latest_row_with(const std::vector<TreeMarks>& rows, int below, int s) {
     for (int r = below - 1; r >= 1; --r)
         if (rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(s)] == 1) return r;
     return 0;
@@ -61,7 +61,7 @@ void start_join(NjTree& tree, Block& d) {
     const int n = tree.n;
     tree.left_branch.assign(at(n) + 2, 0.0);
     tree.right_branch.assign(at(n) + 2, 0.0);
-    tree.standard_tree.assign(at(n) + 1, std::vector<int>(at(n) + 1, 0));
+    tree.standard_tree.assign(at(n) + 1, TreeMarks(at(n) + 1, 0));
     for (int i = 1; i <= n; ++i) d(i, i) = 0.0;
     for (int i = 1; i <= n; ++i)
         for (int j = i + 1; j <= n; ++j) d(j, i) = d(i, j);
@@ -163,7 +163,7 @@ NjTree plain_nj_tree(DistanceTable& dist, int first_seq, int n) {
         tree.left_branch[at(c)] = bi;
         tree.right_branch[at(c)] = bj;
 
-        std::vector<int>& row_c = rows[at(c)];
+        TreeMarks& row_c = rows[at(c)];
         std::fill(row_c.begin(), row_c.end(), 0);
         for (int member : {mini, minj}) {
             if (av[at(member)] > 0.0) {
@@ -206,7 +206,7 @@ NjTree plain_nj_tree(DistanceTable& dist, int first_seq, int n) {
     b[1] = d12 - b[0];
     b[2] = d13 - b[0];
     const int top = n - 2;
-    std::vector<int>& row_top = rows[at(top)];
+    TreeMarks& row_top = rows[at(top)];
     std::fill(row_top.begin(), row_top.end(), 0);
     for (int k = 0; k < 3; ++k) {
         tree.last_is_node[at(k)] = av[at(l[k])] > 0.0;
@@ -218,9 +218,9 @@ NjTree plain_nj_tree(DistanceTable& dist, int first_seq, int n) {
             const int r = latest_row_with(rows, top, l[k]);
             if (r > 0)
                 for (int s = 1; s <= n; ++s)
-                    if (rows[at(r)][at(s)] == 1) row_top[at(s)] = k + 1;
+                    if (rows[at(r)][at(s)] == 1) row_top[at(s)] = static_cast<std::int8_t>(k + 1);
         } else {
-            row_top[at(l[k])] = k + 1;
+            row_top[at(l[k])] = static_cast<std::int8_t>(k + 1);
         }
     }
     return tree;
@@ -573,12 +573,12 @@ NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
         tree.left_branch[at(c)] = bi;
         tree.right_branch[at(c)] = bj;
 
-        std::vector<int>& row_c = rows[at(c)];
+        TreeMarks& row_c = rows[at(c)];
         for (int member : {mini, minj}) {
             if (av[at(member)] > 0.0) {
                 const int r = cluster_row[at(member)];
                 if (r > 0) {
-                    const std::vector<int>& from = rows[at(r)];
+                    const TreeMarks& from = rows[at(r)];
                     for (int k = 1; k <= n; ++k)
                         if (from[at(k)] == 1) row_c[at(k)] = 1;
                 }
@@ -622,7 +622,7 @@ NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
     b[1] = d12 - b[0];
     b[2] = d13 - b[0];
     const int top = n - 2;
-    std::vector<int>& row_top = rows[at(top)];
+    TreeMarks& row_top = rows[at(top)];
     for (int k = 0; k < 3; ++k) {
         tree.last_is_node[at(k)] = av[at(l[k])] > 0.0;
         b[k] = round_branch(b[k] - av[at(l[k])]);
@@ -632,12 +632,12 @@ NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
         if (av[at(l[k])] > 0.0) {
             const int r = cluster_row[at(l[k])];
             if (r > 0) {
-                const std::vector<int>& from = rows[at(r)];
+                const TreeMarks& from = rows[at(r)];
                 for (int s = 1; s <= n; ++s)
-                    if (from[at(s)] == 1) row_top[at(s)] = k + 1;
+                    if (from[at(s)] == 1) row_top[at(s)] = static_cast<std::int8_t>(k + 1);
             }
         } else {
-            row_top[at(l[k])] = k + 1;
+            row_top[at(l[k])] = static_cast<std::int8_t>(k + 1);
         }
     }
     return tree;

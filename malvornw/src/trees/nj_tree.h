@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct NjCycle {
     bool minj_is_node = false;
 };
 
+// One row of a tree description: a small mark (0 to 3) per sequence. Bytes rather than ints:
+// the description is (n + 1) x (n + 1), 100 MB at ten thousand sequences in bytes.
+using TreeMarks = std::vector<std::int8_t>;
+
 // The tree description of one neighbour-joining run.
 struct NjTree {
     int n = 0; // number of leaves
@@ -31,7 +36,7 @@ struct NjTree {
     // (n + 1) x (n + 1). Row c (1..n - 3): 1 in the column of every sequence in the cluster made
     // in cycle c. Row n - 2: the top-level group (1, 2 or 3) of every sequence. Empty for n < 3.
     // The tree writer clears marks while it writes (a description is written once).
-    std::vector<std::vector<int>> standard_tree;
+    std::vector<TreeMarks> standard_tree;
 
     // n + 2 entries. [c] for cycle c = 1..n - 3: the branch from the cluster to its child holding
     // its lowest-numbered sequence (left) and to the other child (right). left_branch[n - 2],

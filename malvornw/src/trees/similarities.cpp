@@ -128,14 +128,13 @@ int calc_similarities(const GuideTree& tree, int n, bool interactive, SequenceSt
         char reply = reporter.prompt_for_yes_no(divergence_question(d, store), "Continue ");
         if (reply != 'y' && reply != 'Y') return 0;
     }
+    // The distance table's rows go first, so that the held table takes their place.
+    SimilarityTable& sims = store.hold_similarities(n);
     for (int i = 0; i < n; ++i) {
-        auto& row = store.tmat[static_cast<std::size_t>(i + 1)];
-        row[static_cast<std::size_t>(i + 1)] = 0.0;
         for (int j = 0; j < i; ++j) {
             // Single precision from the float distance: a capped 0.01 gives exactly 99.
-            const double sim = 100.0f - 100.0f * d.capped(i, j);
-            row[static_cast<std::size_t>(j + 1)] = sim;
-            store.tmat[static_cast<std::size_t>(j + 1)][static_cast<std::size_t>(i + 1)] = sim;
+            const float sim = 100.0f - 100.0f * d.capped(i, j);
+            sims.set(i + 1, j + 1, sim);
         }
     }
     return 1;

@@ -47,12 +47,14 @@ struct TreeDistances {
 TreeDistances tree_distances(const GuideTree& tree, int n,
                              std::size_t max_laid_out_sums = default_laid_out_sums);
 
-// Replaces tmat[1..n][1..n] by 100 - 100 x tree distance (0 on the diagonal). When pairs above
+// Holds 100 - 100 x tree distance (0 on the diagonal) as the similarities of sequences 1..n
+// (store.hold_similarities: until store.return_similarities puts them into tmat[1..n][1..n],
+// those rows of tmat are given up and store.similarity reads the held table). When pairs above
 // 1.1 were noted and `interactive` is on, asks once through reporter.prompt_for_yes_no with
 // the list of the first five pairs ("The following sequences are too divergent to be
 // aligned:\n" ... "SUGGESTION: Remove one or more problem sequences and try again", prompt
 // "Continue "); a "no" returns 0 and leaves tmat unchanged. Returns 1 otherwise (also for
-// n < 2, when only the diagonal is written). Reads store.names, writes store.tmat.
+// n < 2, when only the diagonal is held). Reads store.names, holds the similarities.
 int calc_similarities(const GuideTree& tree, int n, bool interactive, SequenceStore& store,
                       Reporter& reporter);
 

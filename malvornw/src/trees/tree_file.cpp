@@ -29,7 +29,7 @@ int count_of(const TreeLabels& labels, int row) {
 
 // Lowest column of `row` holding `value`; 0 when none.
 int lowest_with(const NjTree& tree, int row, int value) {
-    const std::vector<int>& r = tree.standard_tree[at(row)];
+    const TreeMarks& r = tree.standard_tree[at(row)];
     for (int s = 1; s <= tree.n; ++s)
         if (r[at(s)] == value) return s;
     return 0;
@@ -49,7 +49,7 @@ void write_subtree(NjTree& tree, std::string& out, int row, const TreeLabels& la
 // child's closing ")\n" instead of ",\n".
 void write_child(NjTree& tree, std::string& out, int row, double branch, bool last,
                  const TreeLabels& labels) {
-    std::vector<int>& marks = tree.standard_tree[at(row)];
+    TreeMarks& marks = tree.standard_tree[at(row)];
     const int s = lowest_with(tree, row, 1);
     if (s == 0) return; // the description was already written
     const int child = cluster_row(tree, row, s);
@@ -59,7 +59,7 @@ void write_child(NjTree& tree, std::string& out, int row, double branch, bool la
         out += strprintf(last ? ":%7.5f)\n" : ":%7.5f,\n", branch);
         return;
     }
-    const std::vector<int>& members = tree.standard_tree[at(child)];
+    const TreeMarks& members = tree.standard_tree[at(child)];
     for (int k = 1; k <= tree.n; ++k)
         if (members[at(k)] == 1) marks[at(k)] = 0;
     write_subtree(tree, out, child, labels);

@@ -66,10 +66,10 @@ int store_distances(SequenceStore& store, const Settings& settings, Reporter& re
                     unsigned workers) {
     const DistanceSettings opts = distance_settings(settings);
     if (settings.dnaflag)
-        return dna_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat, reporter,
+        return dna_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat(), reporter,
                                    report, verbose, workers);
-    return prot_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat, report, verbose,
-                                workers);
+    return prot_distance_matrix(store, 1, store.nseqs, positions, opts, store.tmat(), report,
+                                verbose, workers);
 }
 
 // The distances once for the report (with its lines) and once for the bracketed tree; the
@@ -188,7 +188,7 @@ bool TreeRun::distances() {
     if (outputs_.distances.file) {
         saturated =
             store_distances(store_, settings_, reporter_, positions, nullptr, false, workers_);
-        distance_matrix_output(outputs_.distances.file.get(), store_.tmat, store_.names,
+        distance_matrix_output(outputs_.distances.file.get(), store_.tmat(), store_.names,
                                store_.nseqs, store_.max_names);
     }
     if (saturated <= 0) return false;
@@ -199,7 +199,7 @@ bool TreeRun::distances() {
 bool TreeRun::finish() {
     std::FILE* report = outputs_.report.file.get();
     if (report != nullptr || outputs_.phylip.file) {
-        NjTree tree = nj_tree(store_.tmat, 1, store_.nseqs, report, report != nullptr);
+        NjTree tree = nj_tree(store_.tmat(), 1, store_.nseqs, report, report != nullptr);
         if (outputs_.phylip.file)
             print_phylip_tree(tree, outputs_.phylip.file.get(), labels_for(store_, 0, nullptr));
     }
@@ -235,7 +235,7 @@ bool BootstrapRun::trials(unsigned seed, int ntrials, bool progress) {
     const int n = store_.nseqs;
     const int length = store_.seqlen_array[1];
     std::FILE* report = outputs_.report.file.get();
-    full_ = nj_tree(store_.tmat, 1, n, report, report != nullptr);
+    full_ = nj_tree(store_.tmat(), 1, n, report, report != nullptr);
     if (report != nullptr) std::fprintf(report, "\n\n\t\t\tBootstrap Confidence Limits\n\n");
 
     RandomGenerator generator;

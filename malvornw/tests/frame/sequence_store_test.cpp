@@ -25,7 +25,7 @@ SequenceStore filled(int n) {
         st.alloc_seq(i, i);
         st.seqlen_array[u(i)] = i;
         st.output_index[u(i)] = i;
-        for (int j = 1; j <= n; ++j) st.tmat[u(i)][u(j)] = i + j / 10.0;
+        for (int j = 1; j <= n; ++j) st.tmat()[u(i)][u(j)] = i + j / 10.0;
     }
     st.nseqs = n;
     return st;
@@ -35,12 +35,12 @@ TEST(SequenceStore, AllocGivesEmptySlotsWithWeight100) {
     SequenceStore st;
     st.alloc_aln(3);
     ASSERT_EQ(st.names.size(), 4u);
-    ASSERT_EQ(st.tmat.size(), 4u);
+    ASSERT_EQ(st.tmat().size(), 4u);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(st.seq_weight[u(i - 1)], 100) << i;
         EXPECT_TRUE(st.seq_array[u(i)].empty());
-        EXPECT_EQ(st.tmat[u(i)].size(), 4u);
-        for (int j = 1; j <= 3; ++j) EXPECT_EQ(st.tmat[u(i)][u(j)], 0.0);
+        EXPECT_EQ(st.tmat()[u(i)].size(), 4u);
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(st.tmat()[u(i)][u(j)], 0.0);
     }
 }
 
@@ -49,7 +49,7 @@ TEST(SequenceStore, GrowingFrom3To5KeepsTheLoadedSequences) {
     st.realloc_aln(4, 2);
     ASSERT_GE(st.names.size(), 6u);
     ASSERT_GE(st.seq_weight.size(), 5u);
-    ASSERT_GE(st.tmat.size(), 6u);
+    ASSERT_GE(st.tmat().size(), 6u);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(st.names[u(i)], test::numbered("s", i));
         EXPECT_EQ(st.titles[u(i)], "title " + std::to_string(i));
@@ -57,16 +57,16 @@ TEST(SequenceStore, GrowingFrom3To5KeepsTheLoadedSequences) {
         EXPECT_EQ(st.seq_array[u(i)].size(), u(i) + 2);
         EXPECT_EQ(st.seqlen_array[u(i)], i);
         EXPECT_EQ(st.output_index[u(i)], i);
-        for (int j = 1; j <= 3; ++j) EXPECT_EQ(st.tmat[u(i)][u(j)], i + j / 10.0);
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(st.tmat()[u(i)][u(j)], i + j / 10.0);
     }
     for (int i = 4; i <= 5; ++i) {
         EXPECT_EQ(st.seq_weight[u(i - 1)], 100) << i;
         EXPECT_TRUE(st.names[u(i)].empty());
         EXPECT_TRUE(st.seq_array[u(i)].empty());
-        ASSERT_GE(st.tmat[u(i)].size(), 6u);
+        ASSERT_GE(st.tmat()[u(i)].size(), 6u);
         for (int j = 1; j <= 5; ++j) {
-            EXPECT_EQ(st.tmat[u(i)][u(j)], 0.0) << i << "," << j;
-            EXPECT_EQ(st.tmat[u(j)][u(i)], 0.0) << j << "," << i;
+            EXPECT_EQ(st.tmat()[u(i)][u(j)], 0.0) << i << "," << j;
+            EXPECT_EQ(st.tmat()[u(j)][u(i)], 0.0) << j << "," << i;
         }
     }
 }
@@ -77,12 +77,12 @@ TEST(SequenceStore, GrowingFromAPositionReplacesTheSlotsFromThere) {
     st.realloc_aln(3, 3);
     EXPECT_EQ(st.names[2], "s2");
     EXPECT_EQ(st.seq_weight[1], 20);
-    EXPECT_EQ(st.tmat[1][2], 1.2);
+    EXPECT_EQ(st.tmat()[1][2], 1.2);
     for (int i = 3; i <= 5; ++i) {
         EXPECT_TRUE(st.names[u(i)].empty()) << i;
         EXPECT_EQ(st.seq_weight[u(i - 1)], 100) << i;
-        EXPECT_EQ(st.tmat[1][u(i)], 0.0) << i;
-        EXPECT_EQ(st.tmat[u(i)][1], 0.0) << i;
+        EXPECT_EQ(st.tmat()[1][u(i)], 0.0) << i;
+        EXPECT_EQ(st.tmat()[u(i)][1], 0.0) << i;
     }
 }
 
@@ -105,7 +105,57 @@ TEST(SequenceStore, SequenceStorageAndRelease) {
     EXPECT_EQ(st.names.size(), 3u);
     st.free_aln(2);
     EXPECT_TRUE(st.names.empty());
-    EXPECT_TRUE(st.tmat.empty());
+    EXPECT_TRUE(st.tmat().empty());
+}
+
+// Holding similarities for sequences 1..n gives up those rows of the table; the first access to
+// the table puts the similarities back exactly (widened from float), with 0 on the diagonal,
+// and leaves every other entry as it was: row 0, column 0, the rows and columns after n.
+TEST(SequenceStore, HeldSimilaritiesComeBackIntoTheTable) {
+    SequenceStore st = filled(5);
+    SimilarityTable& sims = st.hold_similarities(3);
+    ASSERT_EQ(sims.size(), 3);
+    // 100 - 100 x 0.3f in single precision is 70.0 exactly, in double 69.99999880...
+    sims.set(2, 1, 100.0f - 100.0f * 0.3f);
+    sims.set(3, 1, 37.5f);
+    sims.set(3, 2, 0.1f);
+    EXPECT_EQ(st.similarity(1, 2), 70.0);
+    EXPECT_EQ(st.similarity(2, 1), 70.0);
+    EXPECT_EQ(st.similarity(1, 3), 37.5);
+    EXPECT_EQ(st.similarity(2, 3), static_cast<double>(0.1f));
+    EXPECT_EQ(st.similarity(2, 2), 0.0);
+
+    const DistanceTable& t = st.tmat();
+    const double expected[4][4] = {
+        {0.0, 0.0, 0.0, 0.0},
+        {0.0, 0.0, 70.0, 37.5},
+        {0.0, 70.0, 0.0, static_cast<double>(0.1f)},
+        {0.0, 37.5, static_cast<double>(0.1f), 0.0},
+    };
+    for (int i = 0; i <= 5; ++i) {
+        for (int j = 0; j <= 5; ++j) {
+            // Inside the held block the similarities; outside it what filled() wrote (rows
+            // and columns 1..5) or the zeros of slot 0.
+            double want = (i == 0 || j == 0) ? 0.0 : i + j / 10.0;
+            if (i >= 1 && i <= 3 && j >= 1 && j <= 3) want = expected[i][j];
+            EXPECT_EQ(t[u(i)][u(j)], want) << i << "," << j;
+        }
+    }
+    // Once back, the table is what similarity reads.
+    st.tmat()[1][2] = 12.0;
+    EXPECT_EQ(st.similarity(1, 2), 12.0);
+}
+
+// Growing the store while similarities are held keeps them as the table's values.
+TEST(SequenceStore, GrowingWhileSimilaritiesAreHeldKeepsThem) {
+    SequenceStore st = filled(3);
+    st.hold_similarities(3).set(3, 2, 55.0f);
+    st.realloc_aln(4, 2);
+    ASSERT_EQ(st.tmat().size(), 7u); // slots 0..first + n
+    EXPECT_EQ(st.tmat()[3][2], 55.0);
+    EXPECT_EQ(st.tmat()[2][3], 55.0);
+    EXPECT_EQ(st.tmat()[1][1], 0.0);
+    EXPECT_EQ(st.tmat()[5][1], 0.0);
 }
 
 } // namespace

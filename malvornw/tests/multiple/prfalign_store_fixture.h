@@ -89,8 +89,8 @@ struct StoreFixture {
     }
 
     void set_similarity(int i, int j, double pc) {
-        store.tmat[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = pc;
-        store.tmat[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = pc;
+        store.tmat()[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = pc;
+        store.tmat()[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = pc;
     }
 };
 

@@ -102,10 +102,10 @@ TEST(Palign1, EqualWeightsThenDistancesOfTheNewAlignment) {
     EXPECT_EQ(f.text(3), "ACD.FGHIK");
     EXPECT_EQ(f.text(1), "ACDEFGHIK");
     // 9 counted, 8 equal: (100 - 88.888...) / 100.
-    EXPECT_DOUBLE_EQ(st.tmat[1][2], 0.0);
-    EXPECT_NEAR(st.tmat[1][3], (100.0 - 800.0 / 9.0) / 100.0, 1e-6);
-    EXPECT_EQ(st.tmat[3][1], st.tmat[1][3]);
-    EXPECT_EQ(st.tmat[2][3], st.tmat[1][3]);
+    EXPECT_DOUBLE_EQ(st.tmat()[1][2], 0.0);
+    EXPECT_NEAR(st.tmat()[1][3], (100.0 - 800.0 / 9.0) / 100.0, 1e-6);
+    EXPECT_EQ(st.tmat()[3][1], st.tmat()[1][3]);
+    EXPECT_EQ(st.tmat()[2][3], st.tmat()[1][3]);
 }
 
 // More than 100 sequences: the equal weights must not fall to 0 (100 / 101 in integers), or
@@ -150,8 +150,8 @@ TEST(Palign2, WeightsFromTreesAndSimilarityToTheOtherProfile) {
               (std::vector<int>{28, 23, 28, 19}));
     EXPECT_TRUE(
         said(f, "new weights\nsequence 1: 28\nsequence 2: 23\nsequence 3: 28\nsequence 4: 19\n"));
-    EXPECT_DOUBLE_EQ(st.tmat[2][3], 62.5);
-    EXPECT_DOUBLE_EQ(st.tmat[3][2], 62.5);
+    EXPECT_DOUBLE_EQ(st.tmat()[2][3], 62.5);
+    EXPECT_DOUBLE_EQ(st.tmat()[3][2], 62.5);
     EXPECT_TRUE(said(f, "\nAligning..."));
     EXPECT_TRUE(said(f, "\nSequences:4      Score:"));
     EXPECT_EQ(std::vector<int>(st.output_index.begin() + 1, st.output_index.begin() + 5),

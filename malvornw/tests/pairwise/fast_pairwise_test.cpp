@@ -246,7 +246,7 @@ TEST(FastPairwiseScore, TiedChainsTakeTheNewestFragmentAtTheHead) {
 // The pair loop on sequences istart + 1.. against jstart + 2.. with the values of the settings,
 // one pair after the other.
 void run_show_pair(AlignedStore& t, int istart, int iend, int jstart, int jend) {
-    show_pair(t.store, ktuple_params(t.settings), t.store.tmat, t.reporter, istart, iend, jstart,
+    show_pair(t.store, ktuple_params(t.settings), t.store.tmat(), t.reporter, istart, iend, jstart,
               jend, 1);
 }
 
@@ -255,10 +255,10 @@ TEST(FastPairwiseLoop, IdenticalProteinsScore100AndReportEachPair) {
     AlignedStore t({{"a", s50}, {"b", s50}, {"c", "WWWW"}});
     t.settings.quick_pairalign = true;
     run_show_pair(t, 0, 3, 0, 3);
-    EXPECT_DOUBLE_EQ(t.store.tmat[1][2], 0.0);
-    EXPECT_DOUBLE_EQ(t.store.tmat[2][1], 0.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat()[1][2], 0.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat()[2][1], 0.0);
     // W at positions 19 and 39 of the 50 residues: no two W words chain, 1 of 4 residues.
-    EXPECT_DOUBLE_EQ(t.store.tmat[1][3], 0.75);
+    EXPECT_DOUBLE_EQ(t.store.tmat()[1][3], 0.75);
     EXPECT_EQ(t.reporter.text, "\n\n"
                                "\nSequences (1:2) Aligned. Score: 100"
                                "\nSequences (1:3) Aligned. Score: 25"
@@ -273,7 +273,7 @@ TEST(FastPairwiseLoop, WindowsWiderThanTheDiagonalsMarkThemAll) {
         AlignedStore t({{"a", s50}, {"b", s50}});
         t.settings.prot_window = window;
         run_show_pair(t, 0, 2, 0, 2);
-        EXPECT_DOUBLE_EQ(t.store.tmat[1][2], 0.0) << window;
+        EXPECT_DOUBLE_EQ(t.store.tmat()[1][2], 0.0) << window;
         EXPECT_EQ(t.reporter.text, "\n\n\nSequences (1:2) Aligned. Score: 100") << window;
     }
 }
@@ -288,8 +288,8 @@ TEST(FastPairwiseLoop, AbsoluteScoresAndUnalignedPairs) {
     AlignedStore t({{"a", s150}, {"b", s150}, {"c", "BZX"}});
     t.settings.percent = false;
     run_show_pair(t, 0, 3, 0, 3);
-    EXPECT_DOUBLE_EQ(t.store.tmat[1][2], -0.5);
-    EXPECT_DOUBLE_EQ(t.store.tmat[1][3], 1.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat()[1][2], -0.5);
+    EXPECT_DOUBLE_EQ(t.store.tmat()[1][3], 1.0);
     EXPECT_EQ(t.reporter.text, "\n\n"
                                "\nSequences (1:2) Aligned. Score: 150"
                                "\nSequences (1:3) Not Aligned"
@@ -306,12 +306,12 @@ TEST(FastPairwiseLoop, DnaWorkingValuesAndGappedWords) {
     // Words across the gap are ignored: words 1..6 cover ACGGTCA (7), words 9..14 TGCAAGT
     // (7, +2 for the first as it does not overlap the last word before the gap); 14 divided
     // by the stored length 15, gap included.
-    EXPECT_DOUBLE_EQ(t.store.tmat[1][2], (100.0 - 14.0 / 15.0 * 100.0) / 100.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat()[1][2], (100.0 - 14.0 / 15.0 * 100.0) / 100.0);
 }
 
 TEST(FastPairwiseLoop, OnlyPairsWithANewSequenceAreScored) {
     AlignedStore t({{"a", "ACDEFG"}, {"b", "ACDEFG"}, {"c", "ACDEFG"}, {"d", "ACDEFG"}});
-    auto& tmat = t.store.tmat;
+    auto& tmat = t.store.tmat();
     tmat[1][2] = tmat[2][1] = 0.77;
     const int new_seq = 3;
     run_show_pair(t, 0, 4, new_seq - 2, 4);

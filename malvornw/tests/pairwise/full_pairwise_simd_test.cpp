@@ -332,7 +332,7 @@ StageText run_stage(const std::vector<std::pair<std::string, std::string>>& set,
     AlignedStore t(set, dna);
     t.settings.debug = debug;
     load_working_settings(t.settings);
-    auto& tmat = t.store.tmat;
+    auto& tmat = t.store.tmat();
     for (auto& row : tmat)
         for (double& d : row) d = 0.4242;
     const int n = t.store.nseqs;

@@ -325,7 +325,7 @@ std::string random_protein(int len, unsigned seed) {
 // out), one pair after the other.
 int run_pairalign(AlignedStore& t, int istart, int iend, int jstart, int jend) {
     load_working_settings(t.settings);
-    return pairalign(t.store, test::chosen_full_pair_params(t.settings), t.store.tmat, t.reporter,
+    return pairalign(t.store, test::chosen_full_pair_params(t.settings), t.store.tmat(), t.reporter,
                      istart, iend, jstart, jend, 1);
 }
 
@@ -333,8 +333,8 @@ TEST(FullPairwiseLoop, IdenticalProteinsGiveIdentity100AndTheReportLine) {
     const std::string s = random_protein(100, 1);
     AlignedStore t({{"a", s}, {"b", s}});
     EXPECT_EQ(run_pairalign(t, 0, 2, 0, 2), 1);
-    EXPECT_DOUBLE_EQ(t.store.tmat[1][2], 0.0);
-    EXPECT_DOUBLE_EQ(t.store.tmat[2][1], 0.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat()[1][2], 0.0);
+    EXPECT_DOUBLE_EQ(t.store.tmat()[2][1], 0.0);
     EXPECT_EQ(t.reporter.text, "\nSequences (1:2) Aligned. Score:  100");
 }
 
@@ -348,7 +348,7 @@ TEST(FullPairwiseLoop, IdentityIsOverTheShorterResidueCountOfTheLocalAlignment) 
                     {"gaps", "-----"},
                     {"empty", ""}});
     run_pairalign(t, 0, 6, 0, 6);
-    const auto& tmat = t.store.tmat;
+    const auto& tmat = t.store.tmat();
     EXPECT_DOUBLE_EQ(tmat[1][2], 0.0);
     const float w_identity = 1000.0f / 15.0f;
     EXPECT_DOUBLE_EQ(tmat[3][4], (100.0 - static_cast<double>(w_identity)) / 100.0);
@@ -364,7 +364,7 @@ TEST(FullPairwiseLoop, IdentityIsOverTheShorterResidueCountOfTheLocalAlignment) 
 
 TEST(FullPairwiseLoop, OnlyPairsWithANewSequenceAreAligned) {
     AlignedStore t({{"a", "ACDEFGHIK"}, {"b", "ACDEFGHIK"}, {"c", "ACDEFGHIK"}});
-    auto& tmat = t.store.tmat;
+    auto& tmat = t.store.tmat();
     tmat[1][2] = tmat[2][1] = 0.42;
     const int new_seq = 3;
     run_pairalign(t, 0, 3, new_seq - 2, 3);
@@ -414,7 +414,7 @@ TEST(FullPairwiseLoop, DebugReportShowsCostsPathAndCompScore) {
         gaps.reporter.text.find("go 1867 ge 1\nSequences (1:2) Aligned. Score: 0 CompScore:  0\n"),
         std::string::npos)
         << gaps.reporter.text;
-    EXPECT_DOUBLE_EQ(gaps.store.tmat[1][2], 1.0);
+    EXPECT_DOUBLE_EQ(gaps.store.tmat()[1][2], 1.0);
 }
 
 } // namespace

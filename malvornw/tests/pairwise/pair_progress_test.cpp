@@ -44,10 +44,10 @@ TEST(PairProgress, CountsEveryReportedPairAndErasesTheLine) {
                 auto now = std::chrono::steady_clock::time_point{};
                 Progress progress(err, true, [&now]() { return now += std::chrono::seconds(1); });
                 if (fast)
-                    show_pair(t.store, ktuple_params(t.settings), t.store.tmat, t.reporter, 0, n,
+                    show_pair(t.store, ktuple_params(t.settings), t.store.tmat(), t.reporter, 0, n,
                               jstart, n, threads, progress);
                 else
-                    pairalign(t.store, test::chosen_full_pair_params(t.settings), t.store.tmat,
+                    pairalign(t.store, test::chosen_full_pair_params(t.settings), t.store.tmat(),
                               t.reporter, 0, n, jstart, n, threads, progress);
                 const int pairs = count_of(t.reporter.text, "Sequences (");
                 const std::string what = std::string(fast ? "fast" : "full") + ", jstart " +

@@ -138,7 +138,7 @@ StageRun run_stage(const Sequences& set, bool dna, Method method, int jstart, in
     AlignedStore t(set, dna);
     t.settings.debug = debug;
     load_working_settings(t.settings);
-    auto& tmat = t.store.tmat;
+    auto& tmat = t.store.tmat();
     for (auto& row : tmat)
         for (double& d : row) d = 0.4242;
     const int n = t.store.nseqs;
@@ -199,7 +199,7 @@ TEST(ThreadedPairs, SameTextAndDistancesAsTheSequentialLoop) {
 StageRun reference_fast_stage(const Sequences& set, bool dna, const KtupleParams& params,
                               int jstart) {
     AlignedStore t(set, dna);
-    auto& tmat = t.store.tmat;
+    auto& tmat = t.store.tmat();
     for (auto& row : tmat)
         for (double& d : row) d = 0.4242;
     const int n = t.store.nseqs;
@@ -284,7 +284,7 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
         ASSERT_NE(reference.console.find("Aligned. Score:"), std::string::npos) << c.what;
         for (unsigned threads : {1u, 4u}) {
             AlignedStore t(set, c.dna);
-            auto& tmat = t.store.tmat;
+            auto& tmat = t.store.tmat();
             for (auto& row : tmat)
                 for (double& d : row) d = 0.4242;
             show_pair(t.store, params, tmat, t.reporter, 0, n, jstart, n, threads);
@@ -325,7 +325,7 @@ TEST(ThreadedPairs, FastLoopFailingOutputStopsTheWorkersAndIsRaised) {
         AlignedStore t(set);
         FailingReporter reporter(writes);
         EXPECT_THROW(
-            show_pair(t.store, ktuple_params(t.settings), t.store.tmat, reporter, 0, n, 0, n, 4),
+            show_pair(t.store, ktuple_params(t.settings), t.store.tmat(), reporter, 0, n, 0, n, 4),
             std::runtime_error)
             << writes;
         EXPECT_LT(reporter.text.size(), reference.console.size()) << writes;

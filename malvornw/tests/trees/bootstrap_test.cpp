@@ -20,12 +20,13 @@ NjTree description(int n, const std::vector<std::vector<int>>& clusters,
     NjTree t;
     t.n = n;
     t.standard_tree.assign(static_cast<std::size_t>(n) + 1,
-                           std::vector<int>(static_cast<std::size_t>(n) + 1, 0));
+                           TreeMarks(static_cast<std::size_t>(n) + 1, 0));
     for (std::size_t r = 0; r < clusters.size(); ++r)
         for (std::size_t s = 0; s < clusters[r].size(); ++s)
-            t.standard_tree[r + 1][s + 1] = clusters[r][s];
+            t.standard_tree[r + 1][s + 1] = static_cast<std::int8_t>(clusters[r][s]);
     for (std::size_t s = 0; s < groups.size(); ++s)
-        t.standard_tree[static_cast<std::size_t>(n - 2)][s + 1] = groups[s];
+        t.standard_tree[static_cast<std::size_t>(n - 2)][s + 1] =
+            static_cast<std::int8_t>(groups[s]);
     return t;
 }
 
@@ -84,7 +85,7 @@ std::vector<std::pair<std::string, std::string>> four_groups(int length, int mem
 
 NjTree full_tree(SequenceStore& store, int n) {
     const std::vector<int> positions = identity_positions(store.seqlen_array[1]);
-    DistanceTable dist(store.tmat);
+    DistanceTable dist(store.tmat());
     prot_distance_matrix(store, 1, n, positions, DistanceSettings{}, dist, nullptr, false);
     return nj_tree(dist, 1, n);
 }

@@ -57,11 +57,11 @@ double dna_pair(const std::string& a, const std::string& b, const DistanceSettin
     AlignedStore t({{"a", a}, {"b", b}}, true);
     auto& store = t.store;
     const int sat = dna_distance_matrix(store, 1, 2, identity_positions(store.seqlen_array[1]),
-                                        opts, store.tmat, t.reporter, nullptr, false);
+                                        opts, store.tmat(), t.reporter, nullptr, false);
     if (saturated) *saturated = sat;
     if (console) *console = t.reporter.text;
-    EXPECT_DOUBLE_EQ(store.tmat[1][2], store.tmat[2][1]);
-    return store.tmat[1][2];
+    EXPECT_DOUBLE_EQ(store.tmat()[1][2], store.tmat()[2][1]);
+    return store.tmat()[1][2];
 }
 
 double prot_pair(const std::string& a, const std::string& b, const DistanceSettings& opts,
@@ -69,10 +69,10 @@ double prot_pair(const std::string& a, const std::string& b, const DistanceSetti
     AlignedStore t({{"a", a}, {"b", b}});
     auto& store = t.store;
     const int sat = prot_distance_matrix(store, 1, 2, identity_positions(store.seqlen_array[1]),
-                                         opts, store.tmat, nullptr, false);
+                                         opts, store.tmat(), nullptr, false);
     if (saturated) *saturated = sat;
     EXPECT_EQ(t.reporter.text, ""); // protein pairs never warn
-    return store.tmat[1][2];
+    return store.tmat()[1][2];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -142,13 +142,13 @@ TEST(DistanceDna, TossgapsLeavesOutEveryGappedColumnOfTheRange) {
     auto& store = t.store;
     DistanceSettings opts;
     opts.tossgaps = true;
-    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat, t.reporter, nullptr,
-                        false);
-    EXPECT_DOUBLE_EQ(store.tmat[1][2], 2.0 / 9.0); // column 5 left out for this pair too
+    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat(), t.reporter,
+                        nullptr, false);
+    EXPECT_DOUBLE_EQ(store.tmat()[1][2], 2.0 / 9.0); // column 5 left out for this pair too
     opts.tossgaps = false;
-    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat, t.reporter, nullptr,
-                        false);
-    EXPECT_DOUBLE_EQ(store.tmat[1][2], 2.0 / 10.0);
+    dna_distance_matrix(store, 1, 3, identity_positions(10), opts, store.tmat(), t.reporter,
+                        nullptr, false);
+    EXPECT_DOUBLE_EQ(store.tmat()[1][2], 2.0 / 10.0);
 }
 
 TEST(DistanceDna, NonOverlappingPairsWarnAndGetZero) {
@@ -166,9 +166,9 @@ TEST(DistanceDna, BootstrapColumnsAndARangeInsideTheStore) {
     auto& store = t.store;
     // Column 1 drawn three times, column 2 once: 3 transitions of 4 sites.
     const std::vector<int> positions = {0, 1, 1, 2, 1};
-    dna_distance_matrix(store, 2, 3, positions, DistanceSettings{}, store.tmat, t.reporter, nullptr,
-                        false);
-    EXPECT_DOUBLE_EQ(store.tmat[1][2], 0.75); // written at range positions
+    dna_distance_matrix(store, 2, 3, positions, DistanceSettings{}, store.tmat(), t.reporter,
+                        nullptr, false);
+    EXPECT_DOUBLE_EQ(store.tmat()[1][2], 0.75); // written at range positions
 }
 
 TEST(DistanceDna, ReportHeaderAndPairLines) {
@@ -176,7 +176,7 @@ TEST(DistanceDna, ReportHeaderAndPairLines) {
     auto& store = t.store;
     MemoryFile report;
     DistanceSettings opts{true, true, false};
-    dna_distance_matrix(store, 1, 2, identity_positions(10), opts, store.tmat, t.reporter,
+    dna_distance_matrix(store, 1, 2, identity_positions(10), opts, store.tmat(), t.reporter,
                         report.get(), true);
     EXPECT_EQ(report.text(),
               "\n"
@@ -241,7 +241,7 @@ TEST(DistanceProtein, ReportHeaderAndPairLines) {
     auto& store = t.store;
     MemoryFile report;
     prot_distance_matrix(store, 1, 3, identity_positions(10), DistanceSettings{true, true, false},
-                         store.tmat, report.get(), true);
+                         store.tmat(), report.get(), true);
     EXPECT_EQ(report.text(), "\n"
                              "\n DIST   = percentage divergence (/100)"
                              "\n Length = number of sites used in comparison"

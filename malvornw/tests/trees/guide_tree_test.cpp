@@ -37,16 +37,16 @@ std::string guide_tree_text(AlignedStore& t, int first, int n) {
 
 TEST(GuideTree, TwoSequencesHalfTheDistanceInSinglePrecision) {
     AlignedStore t({{"first", "A"}, {"second", "A"}});
-    t.store.tmat[1][2] = t.store.tmat[2][1] = 0.3;
+    t.store.tmat()[1][2] = t.store.tmat()[2][1] = 0.3;
     EXPECT_EQ(guide_tree_text(t, 1, 2), "(first:0.15000,second:0.15000);\n");
     // 1.5e-05 rounds up in double precision, down in single.
-    t.store.tmat[1][2] = t.store.tmat[2][1] = 3e-05;
+    t.store.tmat()[1][2] = t.store.tmat()[2][1] = 3e-05;
     EXPECT_EQ(guide_tree_text(t, 1, 2), "(first:0.00001,second:0.00001);\n");
 }
 
 TEST(GuideTree, FourSequencesOfARangeInsideTheStore) {
     AlignedStore t({{"x", "A"}, {"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
-    auto& tmat = t.store.tmat;
+    auto& tmat = t.store.tmat();
     const double upper[] = {0.2, 0.5, 0.6, 0.5, 0.6, 0.5};
     int k = 0;
     for (int i = 2; i <= 5; ++i)

@@ -209,8 +209,8 @@ TEST(NjTree, WorkedFourSequenceTree) {
     EXPECT_NEAR(tree.left_branch[2], 0.2, 1e-12); // node (1, 2) after its av of 0.1
     EXPECT_NEAR(tree.left_branch[3], 0.2, 1e-12);
     EXPECT_NEAR(tree.left_branch[4], 0.3, 1e-12);
-    EXPECT_EQ(tree.standard_tree[1], (std::vector<int>{0, 1, 1, 0, 0}));
-    EXPECT_EQ(tree.standard_tree[2], (std::vector<int>{0, 1, 1, 2, 3}));
+    EXPECT_EQ(tree.standard_tree[1], (TreeMarks{0, 1, 1, 0, 0}));
+    EXPECT_EQ(tree.standard_tree[2], (TreeMarks{0, 1, 1, 2, 3}));
 }
 
 TEST(NjTree, ZeroDistanceJoinStillMakesANode) {
@@ -220,10 +220,10 @@ TEST(NjTree, ZeroDistanceJoinStillMakesANode) {
     ASSERT_EQ(tree.cycles.size(), 2u);
     EXPECT_EQ(tree.cycles[0].mini, 1);
     EXPECT_EQ(tree.cycles[0].minj, 2);
-    EXPECT_EQ(tree.standard_tree[1], (std::vector<int>{0, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(tree.standard_tree[1], (TreeMarks{0, 1, 1, 0, 0, 0}));
     // Position 1 now stands for the node (1, 2): wherever it goes next, it goes as a node
     // and takes sequence 2 along.
-    const std::vector<int>& groups = tree.standard_tree[3];
+    const TreeMarks& groups = tree.standard_tree[3];
     EXPECT_NE(groups[1], 0);
     EXPECT_EQ(groups[2], groups[1]);
     bool seen_as_node = false;
@@ -248,7 +248,7 @@ TEST(NjTree, TrichotomyRoundingAndNegativeLengths) {
         EXPECT_NEAR(tree.left_branch[1], c.b1, 1e-12);
         EXPECT_NEAR(tree.left_branch[2], c.b2, 1e-12);
         EXPECT_NEAR(tree.left_branch[3], c.b3, 1e-12);
-        EXPECT_EQ(tree.standard_tree[1], (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(tree.standard_tree[1], (TreeMarks{0, 1, 2, 3}));
     }
     DistanceTable d = table_of(3, {0.5, 0.5, 0.99982});
     EXPECT_EQ(nj_tree(d, 1, 3).left_branch[1], 0.0);
@@ -426,7 +426,9 @@ void expect_same_as_plain_join(const DistanceTable& original, int n, const std::
             EXPECT_EQ(bits(tree.left_branch[k]), bits(expected.left[k])) << how;
             EXPECT_EQ(bits(tree.right_branch[k]), bits(expected.right[k])) << how;
         }
-        EXPECT_EQ(tree.standard_tree, expected.rows) << how;
+        std::vector<std::vector<int>> marks;
+        for (const TreeMarks& row : tree.standard_tree) marks.emplace_back(row.begin(), row.end());
+        EXPECT_EQ(marks, expected.rows) << how;
     }
 }
 

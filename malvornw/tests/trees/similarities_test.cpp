@@ -13,8 +13,8 @@ namespace {
 
 using test::TreeCase;
 
-double tmat(const TreeCase& c, int i, int j) {
-    return c.store.tmat[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+double similarity(const TreeCase& c, int i, int j) {
+    return c.store.similarity(i, j);
 }
 
 // (A:0.125,B:0.125,C:0.5) is rooted as ((A,B):0.1875,C:0.3125): A-B 0.25, A-C 0.625.
@@ -22,12 +22,28 @@ TEST(Similarities, PercentOfThePathLength) {
     TreeCase c({"a", "b", "c"});
     ASSERT_EQ(c.read("(A:0.125,B:0.125,C:0.5);"), 1) << c.out.str();
     ASSERT_EQ(calc_similarities(c.tree, 3, false, c.store, c.console), 1);
-    EXPECT_DOUBLE_EQ(tmat(c, 1, 2), 75.0);
-    EXPECT_DOUBLE_EQ(tmat(c, 2, 1), 75.0);
-    EXPECT_DOUBLE_EQ(tmat(c, 1, 3), 37.5);
-    EXPECT_DOUBLE_EQ(tmat(c, 3, 2), 37.5);
-    EXPECT_DOUBLE_EQ(tmat(c, 2, 2), 0.0);
+    EXPECT_DOUBLE_EQ(similarity(c, 1, 2), 75.0);
+    EXPECT_DOUBLE_EQ(similarity(c, 2, 1), 75.0);
+    EXPECT_DOUBLE_EQ(similarity(c, 1, 3), 37.5);
+    EXPECT_DOUBLE_EQ(similarity(c, 3, 2), 37.5);
+    EXPECT_DOUBLE_EQ(similarity(c, 2, 2), 0.0);
     EXPECT_EQ(c.out.str(), "");
+}
+
+// The similarities held for the progressive stage are the values the table gets back.
+TEST(Similarities, HeldValuesGoBackIntoTheTable) {
+    TreeCase c({"a", "b", "c"});
+    ASSERT_EQ(c.read("((A:0.15,B:0.15),C:0);"), 1) << c.out.str();
+    c.store.tmat()[1][1] = 3.0; // the diagonal is cleared
+    ASSERT_EQ(calc_similarities(c.tree, 3, false, c.store, c.console), 1);
+    const DistanceTable& t = c.store.tmat();
+    EXPECT_EQ(t[1][2], 70.0);
+    EXPECT_EQ(t[2][1], 70.0);
+    EXPECT_EQ(t[1][1], 0.0);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(t[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
+                      t[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)]);
 }
 
 // 100 - 100 x distance is taken in single precision from the float distance, so the values
@@ -44,15 +60,15 @@ TEST(Similarities, SinglePrecisionSimilarities) {
         TreeCase c({"a", "b", "c"});
         ASSERT_EQ(c.read(k.tree), 1) << c.out.str();
         ASSERT_EQ(calc_similarities(c.tree, 3, false, c.store, c.console), 1);
-        EXPECT_EQ(tmat(c, 1, 2), k.similarity) << k.tree;
-        EXPECT_EQ(tmat(c, 2, 1), k.similarity) << k.tree;
+        EXPECT_EQ(similarity(c, 1, 2), k.similarity) << k.tree;
+        EXPECT_EQ(similarity(c, 2, 1), k.similarity) << k.tree;
     }
     // Every pair of a tree without lengths gets 99.
     TreeCase c({"a", "b", "c"});
     ASSERT_EQ(c.read("((A,B),C);"), 1) << c.out.str();
     ASSERT_EQ(calc_similarities(c.tree, 3, false, c.store, c.console), 1);
-    EXPECT_EQ(tmat(c, 3, 1), 99.0);
-    EXPECT_EQ(tmat(c, 3, 2), 99.0);
+    EXPECT_EQ(similarity(c, 3, 1), 99.0);
+    EXPECT_EQ(similarity(c, 3, 2), 99.0);
 }
 
 // The divergence cutoff (30 by default) compares the similarity truncated to an integer:
@@ -66,7 +82,7 @@ TEST(Similarities, CutoffNeighboursThirtyAndThirtyOne) {
         TreeCase c({"a", "b"});
         ASSERT_EQ(c.read(k.tree), 1) << c.out.str();
         ASSERT_EQ(calc_similarities(c.tree, 2, false, c.store, c.console), 1);
-        EXPECT_EQ(static_cast<int>(tmat(c, 1, 2)), k.truncated) << k.tree;
+        EXPECT_EQ(static_cast<int>(similarity(c, 1, 2)), k.truncated) << k.tree;
     }
 }
 
@@ -82,7 +98,7 @@ TEST(Similarities, SlightlyAboveOneIsCappedWithoutWarning) {
     TreeCase c({"a", "b"}, "n\n");
     ASSERT_EQ(c.read("(A:0.525,B:0.525);"), 1) << c.out.str();
     EXPECT_EQ(calc_similarities(c.tree, 2, true, c.store, c.console), 1);
-    EXPECT_DOUBLE_EQ(tmat(c, 1, 2), 0.0);
+    EXPECT_DOUBLE_EQ(similarity(c, 1, 2), 0.0);
     EXPECT_EQ(c.out.str(), "");
 }
 
@@ -94,16 +110,16 @@ TEST(Similarities, FloatNearestOnePointOneIsListed) {
     EXPECT_EQ(calc_similarities(c.tree, 2, true, c.store, c.console), 1);
     EXPECT_NE(c.out.str().find("           b and a (distance 1.100)\n"), std::string::npos)
         << c.out.str();
-    EXPECT_EQ(tmat(c, 1, 2), 0.0);
+    EXPECT_EQ(similarity(c, 1, 2), 0.0);
 }
 
 TEST(Similarities, TooDivergentPairDeclined) {
     TreeCase c({"a", "b"}, "n\n");
     ASSERT_EQ(c.read("(A:0.6,B:0.6);"), 1) << c.out.str();
-    c.store.tmat[1][2] = c.store.tmat[2][1] = 0.5;
+    c.store.tmat()[1][2] = c.store.tmat()[2][1] = 0.5;
     EXPECT_EQ(calc_similarities(c.tree, 2, true, c.store, c.console), 0);
     EXPECT_EQ(c.out.str(), divergence_prompt);
-    EXPECT_DOUBLE_EQ(tmat(c, 1, 2), 0.5); // unchanged
+    EXPECT_DOUBLE_EQ(similarity(c, 1, 2), 0.5); // unchanged
 }
 
 TEST(Similarities, TooDivergentPairAccepted) {
@@ -111,7 +127,7 @@ TEST(Similarities, TooDivergentPairAccepted) {
     ASSERT_EQ(c.read("(A:0.6,B:0.6);"), 1) << c.out.str();
     EXPECT_EQ(calc_similarities(c.tree, 2, true, c.store, c.console), 1);
     EXPECT_EQ(c.out.str(), divergence_prompt);
-    EXPECT_DOUBLE_EQ(tmat(c, 1, 2), 0.0);
+    EXPECT_DOUBLE_EQ(similarity(c, 1, 2), 0.0);
 }
 
 TEST(Similarities, WithoutMenusNothingIsAsked) {
@@ -119,7 +135,7 @@ TEST(Similarities, WithoutMenusNothingIsAsked) {
     ASSERT_EQ(c.read("(A:0.6,B:0.6);"), 1) << c.out.str();
     EXPECT_EQ(calc_similarities(c.tree, 2, false, c.store, c.console), 1);
     EXPECT_EQ(c.out.str(), "");
-    EXPECT_DOUBLE_EQ(tmat(c, 1, 2), 0.0);
+    EXPECT_DOUBLE_EQ(similarity(c, 1, 2), 0.0);
 }
 
 TEST(Similarities, AtMostFivePairsAreListed) {

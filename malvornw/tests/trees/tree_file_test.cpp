@@ -19,7 +19,7 @@ NjTree described(int n, std::vector<std::vector<int>> rows, std::vector<double> 
                  std::vector<double> right) {
     NjTree t;
     t.n = n;
-    t.standard_tree = std::move(rows);
+    for (const std::vector<int>& row : rows) t.standard_tree.emplace_back(row.begin(), row.end());
     t.left_branch = std::move(left);
     t.right_branch = std::move(right);
     return t;
@@ -104,7 +104,7 @@ TEST(TreeFile, NestedClustersAndBootstrapLabels) {
                                                   ":0.80000,\n"
                                                   "F:0.90000);\n");
     // The description is consumed by writing.
-    EXPECT_EQ(plain.standard_tree[1], (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(plain.standard_tree[1], (TreeMarks{0, 0, 0, 0, 0, 0, 0}));
 
     const std::vector<int> totals = {0, 97, 0, 55};
     NjTree on_branches = six_sequence_tree();
