@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "state/worker_count.h"
@@ -250,7 +251,9 @@ struct Candidate {
     int i, j; // i < j
 };
 
-class PrunedJoin {
+// Column: the type of the column numbers in the ordered rows, 16 bits wherever they fit (the
+// rows are half a table of them, 100 MB at ten thousand sequences in 16 bits).
+template <typename Column> class PrunedJoin {
   public:
     PrunedJoin(Block& d, int n, double largest) : d_(d), n_(n), largest_(largest) {
         rows_.resize(at(n) + 1);
@@ -274,9 +277,9 @@ class PrunedJoin {
                 long double sum = 0.0L;
                 for (int j = 1; j <= n_; ++j) sum += row[j];
                 sum_[at(i)] = sum;
-                std::vector<int>& entries = rows_[at(i)];
+                std::vector<Column>& entries = rows_[at(i)];
                 entries.reserve(at(n_ - i));
-                for (int j = i + 1; j <= n_; ++j) entries.push_back(j);
+                for (int j = i + 1; j <= n_; ++j) entries.push_back(static_cast<Column>(j));
                 sort_row(entries, row);
             });
         entries_ = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
@@ -305,13 +308,13 @@ class PrunedJoin {
         // First the head of every row, for a good bound early; then the rest of every row,
         // as far as the bound allows.
         for (int r : alive_) {
-            std::vector<int>& entries = rows_[at(r)];
+            std::vector<Column>& entries = rows_[at(r)];
             std::size_t& h = head_[at(r)];
             while (h < entries.size() && !valid(r, entries[h])) ++h;
             if (h < entries.size()) consider(r, entries[h], d_(r, entries[h]), fnseqs2);
         }
         for (int r : alive_) {
-            const std::vector<int>& entries = rows_[at(r)];
+            const std::vector<Column>& entries = rows_[at(r)];
             const double* const row = d_.row(r).data() + d_.col(0);
             const double base = -approx_[at(r)] - r_max;
             for (std::size_t e = head_[at(r)] + 1; e < entries.size(); ++e) {
@@ -362,16 +365,16 @@ class PrunedJoin {
                 const std::vector<double>& old_j) {
         tkill_[at(minj)] = 1;
         alive_.erase(std::find(alive_.begin(), alive_.end(), minj));
-        std::vector<int>().swap(rows_[at(minj)]);
+        std::vector<Column>().swap(rows_[at(minj)]);
         const double* const row = d_.row(mini).data() + d_.col(0);
         long double sum = 0.0L;
-        std::vector<int>& entries = rows_[at(mini)];
+        std::vector<Column>& entries = rows_[at(mini)];
         entries_ -= entries.size();
         entries.clear();
         for (int k : alive_) {
             sum += row[k];
             if (k == mini) continue;
-            entries.push_back(k);
+            entries.push_back(static_cast<Column>(k));
             // The column sum of k loses its terms of mini and minj and gains the new distance.
             sum_[at(k)] += static_cast<long double>(row[k]) -
                            static_cast<long double>(old_i[at(k)]) -
@@ -389,9 +392,10 @@ class PrunedJoin {
 
   private:
     // Orders the columns of a row by their distance in `row` (positions from 1).
-    static void sort_row(std::vector<int>& entries, const double* row) {
-        std::sort(entries.begin(), entries.end(),
-                  [row](int a, int b) { return row[a] < row[b] || (row[a] == row[b] && a < b); });
+    static void sort_row(std::vector<Column>& entries, const double* row) {
+        std::sort(entries.begin(), entries.end(), [row](Column a, Column b) {
+            return row[a] < row[b] || (row[a] == row[b] && a < b);
+        });
     }
 
     // An entry of row r stands for the pair (r, col) while col is active and its own row is not
@@ -469,7 +473,7 @@ class PrunedJoin {
     void compact() {
         std::size_t total = 0;
         for (int r : alive_) {
-            std::vector<int>& entries = rows_[at(r)];
+            std::vector<Column>& entries = rows_[at(r)];
             std::size_t kept = 0;
             for (std::size_t e = head_[at(r)]; e < entries.size(); ++e)
                 if (valid(r, entries[e])) entries[kept++] = entries[e];
@@ -488,9 +492,9 @@ class PrunedJoin {
     Block& d_;
     int n_;
     double largest_;
-    std::vector<std::vector<int>> rows_; // per row: its columns by increasing distance
-    std::vector<std::size_t> head_;      // entries before it are no longer valid
-    std::vector<int> stamp_;             // cycle whose join renewed the row, 0 for none
+    std::vector<std::vector<Column>> rows_; // per row: its columns by increasing distance
+    std::vector<std::size_t> head_;         // entries before it are no longer valid
+    std::vector<int> stamp_;                // cycle whose join renewed the row, 0 for none
     std::vector<int> tkill_;
     std::vector<long double> sum_; // column sums kept up to date
     std::vector<double> approx_;   // sum_ of this cycle in double precision
@@ -534,12 +538,10 @@ NjTree nj_tree(DistanceTable& dist, int first_seq, int n) {
     return nj_tree_pruned(dist, first_seq, n);
 }
 
-NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
-    Block d(dist, first_seq);
-    // Beyond 1e100 a sum of squares of the figures below could leave the range of a double.
-    const double largest = n >= 4 ? largest_distance(d, n) : 0.0;
-    if (n < 4 || !(largest <= 1e100)) return plain_nj_tree(dist, first_seq, n);
+namespace {
 
+// The join loop over the pruned search with column numbers of type Column.
+template <typename Column> NjTree pruned_joins(Block& d, int n, double largest) {
     NjTree tree;
     tree.n = n;
     start_join(tree, d);
@@ -550,7 +552,7 @@ NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
     // survived a join (the latest row with a 1 in its column), 0 for none.
     std::vector<int> cluster_row(at(n) + 1, 0);
 
-    PrunedJoin search(d, n, largest);
+    PrunedJoin<Column> search(d, n, largest);
     std::vector<double> old_i(at(n) + 1, 0.0), old_j(at(n) + 1, 0.0);
 
     double fnseqs = static_cast<double>(n);
@@ -641,6 +643,18 @@ NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
         }
     }
     return tree;
+}
+
+} // namespace
+
+NjTree nj_tree_pruned(DistanceTable& dist, int first_seq, int n) {
+    Block d(dist, first_seq);
+    // Beyond 1e100 a sum of squares of the figures below could leave the range of a double.
+    const double largest = n >= 4 ? largest_distance(d, n) : 0.0;
+    if (n < 4 || !(largest <= 1e100)) return plain_nj_tree(dist, first_seq, n);
+    if (n <= std::numeric_limits<std::uint16_t>::max())
+        return pruned_joins<std::uint16_t>(d, n, largest);
+    return pruned_joins<int>(d, n, largest);
 }
 
 // ---------------------------------------------------------------------------------------------
