@@ -67,6 +67,7 @@ ProfileAlignment compute_step(const ProfileContext& context, const AlignmentSet&
         profile_params(context.store, groups, context.settings, context.user_matrices,
                        distance_tree, series_warned, messages);
     params.workers = step_workers;
+    params.rebuild_rows = false;
     text = std::move(messages.text);
     return prfalign(std::move(groups), context.masks, params);
 }

@@ -21,18 +21,58 @@ std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
 
+// Positions 0..n - 1 of `codes` that hold neither gap code.
+int non_gap_count(const char* codes, int n) {
+    int count = 0;
+    for (int i = 0; i < n; ++i) count += !is_gap_code(codes[i]);
+    return count;
+}
+
 // Mean count of the positions (below min(row length, prf_length)) that hold neither gap code,
-// over the rows first..last - 1, truncated.
+// over the rows first..last - 1, truncated. A row no longer than prf_length takes the count
+// collect_groups made of it, when there is one.
 int mean_residue_count(const ProfileGroups& g, int first, int last, int prf_length) {
     if (last <= first) return 0;
+    const bool counted = g.residue_counts.size() == g.alignment.size();
     long long total = 0;
     for (int r = first; r < last; ++r) {
-        const auto& row = g.alignment[sz(r)];
-        const int n = std::min(g.aln_len[sz(r)], prf_length);
-        for (int i = 0; i < n; ++i)
-            if (!is_gap_code(row[sz(i)])) ++total;
+        const int len = g.aln_len[sz(r)];
+        if (counted && len <= prf_length)
+            total += g.residue_counts[sz(r)];
+        else
+            total += non_gap_count(g.alignment[sz(r)].data(), std::min(len, prf_length));
     }
     return static_cast<int>(total / (last - first));
+}
+
+// True when positions 0..len - 1 of the path hold only 1 and 2.
+bool plain_path(const std::vector<char>& path, int len) {
+    for (int i = 0; i < len; ++i)
+        if (path[sz(i)] != 1 && path[sz(i)] != 2) return false;
+    return true;
+}
+
+// Inserts the gaps of `path` (alignment_len positions of 1 and 2) into store row `seq`, whose
+// positions 1..len hold the row before the alignment: positions 1..alignment_len then hold the
+// row's next code for a 2 (an aligner gap once its codes are used up) and an aligner gap for a
+// 1, position alignment_len + 1 the end mark. Filled from the last position down: a position's
+// code comes from the same or an earlier one (gaps only push codes right), not yet
+// overwritten. seq must hold alignment_len + 2 entries.
+void insert_gaps_in_place(std::vector<char>& seq, int len, const std::vector<char>& path,
+                          int alignment_len) {
+    int ix = 0; // the old row's codes the path takes
+    for (int i = 0; i < alignment_len; ++i) ix += path[sz(i)] == 2;
+    char* codes = seq.data() + 1;
+    const char* step = path.data();
+    for (int i = alignment_len - 1; i >= 0; --i) {
+        if (step[i] == 2) {
+            --ix;
+            codes[i] = ix < len ? codes[ix] : static_cast<char>(gap_pos1);
+        } else {
+            codes[i] = static_cast<char>(gap_pos1);
+        }
+    }
+    codes[alignment_len] = end_mark_char;
 }
 
 // The record layout of the profile builders turned into the recursion's own layout.
@@ -121,6 +161,7 @@ ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group
     // that they all come from the calling thread's memory.
     const int nrows = static_cast<int>(g.members.size());
     g.alignment.resize(sz(nrows));
+    g.residue_counts.assign(sz(nrows), 0);
     for (int r = 0; r < nrows; ++r) g.alignment[sz(r)].reserve(sz(g.aln_len[sz(r)]) + 1);
     const int blocks = block_count(nrows, std::max(g.prf_length1, g.prf_length2), workers);
     for_blocks(0, nrows, blocks, [&](int from, int to, int) {
@@ -130,6 +171,7 @@ ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group
             std::vector<char>& row = g.alignment[sz(r)];
             row.assign(seq.begin() + 1, seq.begin() + 1 + len);
             row.push_back(end_of_row);
+            g.residue_counts[sz(r)] = non_gap_count(row.data(), len);
         }
     });
     return g;
@@ -360,8 +402,18 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
         result.alignment_len =
             ptracepath(dp.path, result.aln_path1, result.aln_path2, debug, &messages);
     }
-    add_ggaps(g, result.aln_path1, result.aln_path2, result.alignment_len, debug, messages,
-              params.workers);
+    const bool rebuild = params.rebuild_rows || debug > 0 ||
+                         !plain_path(result.aln_path1, result.alignment_len) ||
+                         !plain_path(result.aln_path2, result.alignment_len);
+    if (rebuild) {
+        add_ggaps(g, result.aln_path1, result.aln_path2, result.alignment_len, debug, messages,
+                  params.workers);
+    } else {
+        // The store's rows take the gaps at the write-back; these copies are done with.
+        GroupRows().swap(g.alignment);
+        std::vector<int>().swap(g.residue_counts);
+    }
+    result.rows_rebuilt = rebuild;
     result.groups = std::move(groups);
     result.messages = std::move(messages.text);
     return result;
@@ -402,6 +454,16 @@ void write_back_alignment(SequenceStore& store, ProfileMasks& masks, const Profi
         store.seqlen_array[sz(s)] = alignment_len;
         store.realloc_seq(s, alignment_len);
     }
+    if (!result.rows_rebuilt) {
+        for_blocks(
+            0, nrows, block_count(nrows, alignment_len, workers), [&](int from, int to, int) {
+                for (int r = from; r < to; ++r)
+                    insert_gaps_in_place(store.seq_array[sz(g.members[sz(r)])], g.aln_len[sz(r)],
+                                         r < g.nseqs1 ? result.aln_path1 : result.aln_path2,
+                                         alignment_len);
+            });
+        return;
+    }
     for_blocks(0, nrows, block_count(nrows, alignment_len, workers), [&](int from, int to, int) {
         for (int r = from; r < to; ++r) {
             const int s = g.members[sz(r)];
@@ -430,6 +492,7 @@ int align_groups(ProfileContext& context, std::vector<int>& group, const std::ve
         profile_params(context.store, groups, context.settings, context.user_matrices,
                        distance_tree, context.user_matrices.series_warned, context.reporter);
     params.workers = workers;
+    params.rebuild_rows = false;
     const ProfileAlignment result = prfalign(std::move(groups), context.masks, params);
     if (!result.stderr_text.empty()) std::fputs(result.stderr_text.c_str(), stderr);
     context.reporter.write(result.messages);

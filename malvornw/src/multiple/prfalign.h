@@ -46,11 +46,16 @@ struct ProfileGroups {
     std::vector<int> aln_len;             // row lengths (codes, without the end value)
     std::vector<int> aln_weight;          // row weights
     int prf_length1 = 0, prf_length2 = 0; // longest row of each group
+    // Positions of each row holding neither gap code, counted by collect_groups while it copies
+    // the rows (so group_lengths need not read them again); empty when the rows were made
+    // otherwise. Gap insertion leaves these counts as they are.
+    std::vector<int> residue_counts;
 };
 
 // Drops unaligned sequences from `group`, exchanges the group numbers 1 and 2 in `group` when
 // group 1 is the smaller (so that group 1 is the larger from here on; a tie keeps the
-// caller's order), and copies the members into rows in increasing store order, group 1 first.
+// caller's order), and copies the members into rows in increasing store order, group 1 first,
+// counting each row's positions that hold neither gap code (residue_counts).
 // Returns groups with nseqs1 or nseqs2 of 0 (and no rows) when either group is empty. Reads
 // store.seq_array, seqlen_array, seq_weight. The rows of large groups are copied by up to
 // `workers` workers. Cost O(total length of the members).
@@ -85,6 +90,10 @@ struct ProfileParams {
     CostLimits limits;        // for the two profile lengths
     unsigned workers = 1;     // for the passes over the rows and the recursion of a large step
                               // that runs alone; 1 when steps share the workers
+    // false: prfalign hands back the paths without rebuilding the rows (unless it prints them
+    // or meets a bad path value), and write_back_alignment inserts the gaps into the store's
+    // rows itself, so a step reads and writes every row once instead of twice.
+    bool rebuild_rows = true;
 };
 
 // Builds the parameter record for `groups` (neither empty): the mean similarity of the groups
@@ -124,7 +133,9 @@ std::string add_ggaps_mask(const std::string& mask, int len, const std::vector<c
 
 // The outcome of one alignment of two groups, not yet in the store.
 struct ProfileAlignment {
-    ProfileGroups groups;                   // every row rebuilt to alignment_len codes
+    ProfileGroups groups; // every row rebuilt to alignment_len codes when rows_rebuilt; else
+                          // no rows, only the members and their lengths before the alignment
+    bool rows_rebuilt = true;
     std::vector<char> aln_path1, aln_path2; // per position: 2 the group's next column, 1 a gap
     int alignment_len = 0;
     int score = 0;           // the alignment score / 100
@@ -137,16 +148,19 @@ struct ProfileAlignment {
 // 2; each group's penalties shaped by the mask of the profile its sequences came from, when
 // that profile has one and params allows it), finds the best global alignment of the two
 // profiles in linear space (pdiff; end gaps free), and inserts the gap columns into every row
-// (add_ggaps). Reads nothing but its arguments; the debug output (calc_gap_coeff's, the
-// profiles when debug > 4, pdiff's and the rows) is returned in `messages`, the one line for
-// standard error (calc_gap_coeff's) in `stderr_text`. Cost O(prf_length1 x prf_length2) time,
-// linear space.
+// (add_ggaps; with params.rebuild_rows false only when the rows are printed or a path value is
+// neither 1 nor 2, the rows are otherwise dropped). Reads nothing but its arguments; the debug
+// output (calc_gap_coeff's, the profiles when debug > 4, pdiff's and the rows) is returned in
+// `messages`, the one line for standard error (calc_gap_coeff's) in `stderr_text`. Cost
+// O(prf_length1 x prf_length2) time, linear space.
 ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
                           const ProfileParams& params);
 
 // Writes the alignment into the store: every member of group 1, then of group 2, each in
 // increasing store order, gets the rebuilt row as positions 1..alignment_len and the end mark
-// behind it (positions past the end of a shorter member become aligner gaps); sets
+// behind it (positions past the end of a shorter member become aligner gaps); when the result
+// holds no rebuilt rows, the gaps are inserted along the paths into the store's own rows (the
+// same codes add_ggaps gives); sets
 // store.max_aln_length to prf_length1 + prf_length2 + 2. The masks of each profile that has
 // them (struct_penalties1 / 2) follow the path of the group holding its sequences
 // (gap_penalty_mask, and sec_struct_mask for a secondary structure). The rows of large groups

@@ -11,8 +11,10 @@
 #include "multiple/prfalign.h"
 #include "multiple/profiles.h"
 #include "multiple/row_blocks.h"
+#include "state/profile_masks.h"
 #include "state/reporter.h"
 #include "state/residue_codes.h"
+#include "state/sequence_store.h"
 
 namespace malvorn {
 namespace {
@@ -261,6 +263,94 @@ TEST_P(LargeGroup, GapInsertionFollowsThePathOfEachGroup) {
         if (second) expected_text += "Error in aln_path\n";
     }
     EXPECT_EQ(text.text, expected_text);
+}
+
+// A store holding the rows of `g` as sequences 1..n (positions 1..len, the end mark behind),
+// every weight 100.
+SequenceStore store_of(const Group& g) {
+    SequenceStore store;
+    const int n = static_cast<int>(g.rows.size());
+    store.alloc_aln(n);
+    store.nseqs = n;
+    for (int s = 1; s <= n; ++s) {
+        const auto& row = g.rows[sz(s - 1)];
+        const int len = static_cast<int>(row.size()) - 1;
+        store.alloc_seq(s, len);
+        for (int j = 1; j <= len; ++j) store.seq_array[sz(s)][sz(j)] = row[sz(j - 1)];
+        store.seq_array[sz(s)][sz(len + 1)] = end_mark_char;
+        store.seqlen_array[sz(s)] = len;
+    }
+    store.seq_weight.assign(sz(n), 100);
+    return store;
+}
+
+// The write-back of a step whose rows were not rebuilt inserts the gaps into the store's rows
+// itself: each row takes its next code at a 2 and an aligner gap at a 1 or once its codes are
+// used up, the end mark behind the last position; the same store as the write-back of the rows
+// add_ggaps rebuilt. Group 2 holds the first rows of the store here, so the rows of both groups
+// interleave in store order; the mean residue counts are those of the rows.
+TEST_P(LargeGroup, WriteBackInsertsTheGapsIntoTheStoreRowsAsTheRebuiltRowsGive) {
+    const Case& k = GetParam();
+    const Group g = make_group(13, k.nrows, k.prf_length, k.letters);
+    const int n = k.nrows;
+    SequenceStore store = store_of(g);
+    std::vector<int> group(sz(n) + 1, 0), aligned(sz(n) + 1, 1);
+    for (int s = 1; s <= n; ++s) group[sz(s)] = s % 3 == 0 ? 2 : 1;
+    ProfileGroups groups = collect_groups(store, group, aligned, k.workers);
+    ASSERT_EQ(groups.nseqs1 + groups.nseqs2, n);
+
+    // Mean residue counts, by hand over the rows of each group.
+    long long residues[2] = {0, 0};
+    for (int r = 0; r < n; ++r) {
+        const int s = groups.members[sz(r)];
+        const auto& row = g.rows[sz(s - 1)];
+        for (std::size_t c = 0; c + 1 < row.size(); ++c)
+            residues[r < groups.nseqs1 ? 0 : 1] += row[c] != gap_pos1 && row[c] != gap_pos2;
+    }
+    const BasePenalties lengths = group_lengths(groups, false);
+    EXPECT_EQ(lengths.len1, residues[0] / groups.nseqs1);
+    EXPECT_EQ(lengths.len2, residues[1] / groups.nseqs2);
+
+    Lcg rng(21);
+    const int alignment_len = k.prf_length + k.prf_length / 4;
+    ProfileAlignment in_place;
+    in_place.aln_path1.resize(sz(alignment_len));
+    in_place.aln_path2.resize(sz(alignment_len));
+    for (int i = 0; i < alignment_len; ++i) {
+        in_place.aln_path1[sz(i)] = static_cast<char>(rng.below(5) == 0 ? 1 : 2);
+        in_place.aln_path2[sz(i)] = static_cast<char>(rng.below(5) == 0 ? 1 : 2);
+    }
+    in_place.alignment_len = alignment_len;
+    ProfileAlignment rebuilt = in_place;
+    rebuilt.groups = groups;
+    StringReporter text;
+    add_ggaps(rebuilt.groups, rebuilt.aln_path1, rebuilt.aln_path2, alignment_len, 0, text, 1);
+    in_place.groups = groups;
+    in_place.groups.alignment.clear();
+    in_place.rows_rebuilt = false;
+
+    ProfileMasks masks;
+    SequenceStore from_rows = store;
+    write_back_alignment(from_rows, masks, rebuilt, 1);
+    write_back_alignment(store, masks, in_place, k.workers);
+    for (int r = 0; r < n; ++r) {
+        const int s = groups.members[sz(r)];
+        const auto& path = r < groups.nseqs1 ? in_place.aln_path1 : in_place.aln_path2;
+        const auto& old_row = g.rows[sz(s - 1)];
+        const int len = static_cast<int>(old_row.size()) - 1;
+        std::vector<char> expected{store.seq_array[sz(s)][0]};
+        int next = 0;
+        for (int i = 0; i < alignment_len; ++i) {
+            const bool takes = path[sz(i)] == 2 && next < len;
+            expected.push_back(takes ? old_row[sz(next)] : static_cast<char>(gap_pos1));
+            next += path[sz(i)] == 2;
+        }
+        expected.push_back(end_mark_char);
+        ASSERT_EQ(store.seq_array[sz(s)], expected) << "sequence " << s;
+        ASSERT_EQ(store.seqlen_array[sz(s)], alignment_len);
+        ASSERT_EQ(from_rows.seq_array[sz(s)], expected) << "sequence " << s;
+    }
+    EXPECT_EQ(store.max_aln_length, from_rows.max_aln_length);
 }
 
 INSTANTIATE_TEST_SUITE_P(
