@@ -22,20 +22,27 @@ namespace malvorn {
 inline constexpr long long parallel_pass_cells = 1 << 19;
 inline constexpr long long cells_per_block = 1 << 18;
 
-// Threads one step uses at most for a pass or its recursion. Each pass waits for its slowest
-// block, and on a machine busy with other work a thread may wait for a processor: a few
-// threads gain nearly all there is on passes of a few milliseconds, more only add waiting.
+// Threads one step uses at most for its recursion. The recursion hands halves and
+// sub-alignments to other threads, each waiting for the slowest, and on a machine busy with
+// other work a thread may wait for a processor: a few threads gain nearly all there is, more
+// only add waiting.
 inline constexpr unsigned step_threads_limit = 4;
+
+// Threads one step uses at most for a pass over its rows. A pass of a step that runs alone (a
+// sequence added to the whole alignment) reads a few million cells in even blocks and nothing
+// else waits on its parts, so it gains from twice the recursion's threads; cells_per_block
+// keeps the blocks of smaller passes from getting fewer cells than a wake-up is worth.
+inline constexpr unsigned row_pass_threads_limit = 8;
 
 // The number of blocks a pass over `items` items of `cells_per_item` cells each is cut into with
 // `workers` workers: 1 when the pass is small or there is one worker, never more than
-// step_threads_limit. Pure.
+// row_pass_threads_limit. Pure.
 inline int block_count(int items, long long cells_per_item, unsigned workers) {
     const long long cells = static_cast<long long>(items) * cells_per_item;
     if (workers <= 1 || items <= 1 || cells < parallel_pass_cells) return 1;
     const long long by_size = cells / cells_per_block;
     return static_cast<int>(
-        std::max(1LL, std::min<long long>({by_size, workers, items, step_threads_limit})));
+        std::max(1LL, std::min<long long>({by_size, workers, items, row_pass_threads_limit})));
 }
 
 // Calls body(from, to, block) for consecutive ranges of first..last - 1 (block 0..blocks - 1), on

@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The split itself: small passes stay on one block; large ones get at most one block per
-// worker, per item and per step_threads_limit.
+// worker, per item and per row_pass_threads_limit.
 TEST(BlockCount, SmallPassesStayWholeAndLargeOnesSplitUpToTheWorkers) {
     EXPECT_EQ(block_count(1000, 500, 8), 1);   // below parallel_pass_cells
     EXPECT_EQ(block_count(1000, 2000, 1), 1);  // one worker
@@ -376,6 +376,8 @@ TEST(BlockCount, SmallPassesStayWholeAndLargeOnesSplitUpToTheWorkers) {
     EXPECT_EQ(block_count(4, 1 << 22, 15), 4); // the items
     EXPECT_EQ(block_count(1000, 600, 15), 2);  // 600,000 cells: two of cells_per_block
     EXPECT_EQ(block_count(1000, 530, 15), 2);  // just above parallel_pass_cells
+    EXPECT_EQ(block_count(1000, 4000, 15), 8); // row_pass_threads_limit
+    EXPECT_EQ(block_count(1000, 4000, 6), 6);  // the workers again
 
     // Every row of the range in exactly one block, blocks in order.
     std::vector<int> seen(sz(1000), 0);
