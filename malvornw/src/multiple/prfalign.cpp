@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "multiple/profile_dp.h"
 #include "multiple/row_blocks.h"
@@ -52,25 +53,48 @@ bool plain_path(const std::vector<char>& path, int len) {
     return true;
 }
 
-// Inserts the gaps of `path` (alignment_len positions of 1 and 2) into store row `seq`, whose
-// positions 1..len hold the row before the alignment: positions 1..alignment_len then hold the
-// row's next code for a 2 (an aligner gap once its codes are used up) and an aligner gap for a
-// 1, position alignment_len + 1 the end mark. Filled from the last position down: a position's
-// code comes from the same or an earlier one (gaps only push codes right), not yet
-// overwritten. seq must hold alignment_len + 2 entries.
-void insert_gaps_in_place(std::vector<char>& seq, int len, const std::vector<char>& path,
+// A stretch of one path: positions at..at + count - 1 all 2 (taking the row's codes
+// from..from + count - 1) or all 1 (gaps).
+struct PathRun {
+    int at = 0;
+    int count = 0;
+    int from = 0;
+    bool takes = false;
+};
+
+// The stretches of positions 0..len - 1 of a path of 1 and 2, in order.
+std::vector<PathRun> path_runs(const std::vector<char>& path, int len) {
+    std::vector<PathRun> runs;
+    int taken = 0;
+    for (int i = 0; i < len;) {
+        const char value = path[sz(i)];
+        int j = i;
+        while (j < len && path[sz(j)] == value) ++j;
+        runs.push_back(PathRun{i, j - i, taken, value == 2});
+        if (value == 2) taken += j - i;
+        i = j;
+    }
+    return runs;
+}
+
+// Inserts the gaps of a path (its stretches `runs`, over alignment_len positions) into store
+// row `seq`, whose positions 1..len hold the row before the alignment: positions
+// 1..alignment_len then hold the row's next code for a 2 (an aligner gap once its codes are used
+// up) and an aligner gap for a 1, position alignment_len + 1 the end mark. Stretches are moved
+// from the last down: a stretch's codes come from the same or earlier positions (gaps only push
+// codes right), which no later stretch has overwritten. seq must hold alignment_len + 2 entries.
+void insert_gaps_in_place(std::vector<char>& seq, int len, const std::vector<PathRun>& runs,
                           int alignment_len) {
-    int ix = 0; // the old row's codes the path takes
-    for (int i = 0; i < alignment_len; ++i) ix += path[sz(i)] == 2;
     char* codes = seq.data() + 1;
-    const char* step = path.data();
-    for (int i = alignment_len - 1; i >= 0; --i) {
-        if (step[i] == 2) {
-            --ix;
-            codes[i] = ix < len ? codes[ix] : static_cast<char>(gap_pos1);
-        } else {
-            codes[i] = static_cast<char>(gap_pos1);
+    constexpr char gap = static_cast<char>(gap_pos1);
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+        if (!r->takes) {
+            std::memset(codes + r->at, gap, sz(r->count));
+            continue;
         }
+        const int valid = std::clamp(len - r->from, 0, r->count);
+        if (valid > 0 && r->at != r->from) std::memmove(codes + r->at, codes + r->from, sz(valid));
+        if (valid < r->count) std::memset(codes + r->at + valid, gap, sz(r->count - valid));
     }
     codes[alignment_len] = end_mark_char;
 }
@@ -455,12 +479,13 @@ void write_back_alignment(SequenceStore& store, ProfileMasks& masks, const Profi
         store.realloc_seq(s, alignment_len);
     }
     if (!result.rows_rebuilt) {
+        const std::vector<PathRun> runs1 = path_runs(result.aln_path1, alignment_len);
+        const std::vector<PathRun> runs2 = path_runs(result.aln_path2, alignment_len);
         for_blocks(
             0, nrows, block_count(nrows, alignment_len, workers), [&](int from, int to, int) {
                 for (int r = from; r < to; ++r)
                     insert_gaps_in_place(store.seq_array[sz(g.members[sz(r)])], g.aln_len[sz(r)],
-                                         r < g.nseqs1 ? result.aln_path1 : result.aln_path2,
-                                         alignment_len);
+                                         r < g.nseqs1 ? runs1 : runs2, alignment_len);
             });
         return;
     }
