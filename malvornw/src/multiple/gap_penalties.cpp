@@ -101,18 +101,22 @@ void add_hydrophilic_steps(const GroupRows& rows, int from, int to, int prf_leng
         const auto& row = rows[static_cast<std::size_t>(k)];
         const int n = std::min(prf_length, static_cast<int>(row.size()));
         const char* code = row.data();
-        int run = 0;
+        // The current run is columns start..i - 1. Only the start is carried from column to
+        // column, kept or moved behind a column that ends the run by a mask (all ones for a
+        // hydrophilic code), so no column waits for a product or a guessed branch of the one
+        // before; one branch, taken only where a long run ends.
+        int start = 0;
         for (int i = 0; i < n; ++i) {
-            // hyd is 0 or 1; one branch, taken only where a long run ends.
             const int hyd = is_hydrophilic[static_cast<unsigned char>(code[i])];
-            if ((hyd == 0) & (run > 3)) {
-                step[i - run] += 100;
+            if ((hyd == 0) & (i - start > 3)) {
+                step[start] += 100;
                 step[i] -= 100;
             }
-            run = (run + 1) * hyd;
+            const int keep = -hyd;
+            start = (start & keep) | ((i + 1) & ~keep);
         }
-        if (run > 3) {
-            step[n - run] += 100;
+        if (n - start > 3) {
+            step[start] += 100;
             step[n] -= 100;
         }
     }
