@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 #include "multiple/row_blocks.h"
 #include "state/worker_pool.h"
@@ -152,6 +153,19 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
             ++slot;
         }
     }
+    if (kind_ == ScoreKind::single_cell && whole_cell_scores()) kind_ = ScoreKind::one_sequence;
+}
+
+bool ProfileDp::whole_cell_scores() const {
+    // A single sequence's column holds one cell of 10 (its whole weight); every column must.
+    for (int j = 1; j <= prf_length2_; ++j)
+        if (nonzero_[sz(j)] != 1 || slot_value_[sz(j)] != 10) return false;
+    // x 10 / 10 gives the cell back only where x 10 stays in the int range.
+    constexpr int bound = std::numeric_limits<int>::max() / 10;
+    for (int i = 1; i <= prf_length1_; ++i)
+        for (int v : p1_.cells[sz(i)])
+            if (v > bound || v < -bound) return false;
+    return true;
 }
 
 ProfileDp::ProfileDp(const ProfileDp& parent, ForkTag)
@@ -227,6 +241,11 @@ int ProfileDp::gap_penalty2(int i, int j, int k) const {
 // order, so leaving out the zero products and reordering the rest gives prfscore's value.
 void ProfileDp::row_scores(int i, int B, int N, int* __restrict out) const {
     const int* __restrict a = p1_.cells[sz(i)].data();
+    if (kind_ == ScoreKind::one_sequence) {
+        const int* __restrict cell = slot_cell_.data() + B;
+        for (int j = 1; j <= N; ++j) out[j] = a[cell[j]];
+        return;
+    }
     if (kind_ == ScoreKind::single_cell) {
         const int* __restrict cell = slot_cell_.data() + B;
         const int* __restrict value = slot_value_.data() + B;

@@ -144,7 +144,12 @@ class ProfileDp {
     // non-zero cells per column (one for a single sequence), so those are kept per column and
     // only they are multiplied; a profile whose columns mostly hold more is summed over every
     // cell.
-    enum class ScoreKind { single_cell, sparse, dense };
+    // one_sequence: every column holds one cell of 10 (profile 2 is one sequence) and no
+    // profile-1 cell times 10 leaves the int range, so a column's score is the profile-1 cell
+    // of the sequence's code itself.
+    enum class ScoreKind { one_sequence, single_cell, sparse, dense };
+    // True when the single-cell columns all allow one_sequence.
+    bool whole_cell_scores() const;
     // Non-zero cells kept per column of profile 2 in the sparse form; a column with more is
     // summed over every cell.
     static constexpr int sparse_cells = 4;

@@ -38,7 +38,8 @@ struct Shape {
     int score_max; // profile-1 cells in -score_max..score_max (small values make ties)
     int open_max, ext_max;
     int debug;
-    unsigned workers = 1; // threads the recursion may use
+    unsigned workers = 1;      // threads the recursion may use
+    bool one_sequence = false; // profile 2 as one sequence makes it: one cell of 10 a column
 };
 
 // Profile 1 of scores, profile 2 of frequencies (values 1..10 in `cells2` cells, all cells in
@@ -53,7 +54,8 @@ void make_profiles(const Shape& s, std::uint64_t seed, DpProfile& p1, DpProfile&
         auto& cells = p2.cells[sz(c)];
         const bool full = rng.below(100) < s.crowded;
         const int n = full ? profile_score_cells : s.cells2;
-        for (int k = 0; k < n; ++k) cells[sz(rng.below(profile_score_cells))] = 1 + rng.below(10);
+        for (int k = 0; k < n; ++k)
+            cells[sz(rng.below(profile_score_cells))] = s.one_sequence ? 10 : 1 + rng.below(10);
     }
     for (DpProfile* p : {&p1, &p2}) {
         for (int c = 1; c < p->prf_length; ++c) {
@@ -126,7 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"threads_crowded", 330, 300, 26, 80, 150, 70, 12, 0, 3},
         Shape{"threads_long_against_one", 3000, 150, 1, 0, 200, 80, 15, 0, 15},
         Shape{"threads_type_two", 600, 600, 3, 5, 100, 400, 1, 0, 6},
-        Shape{"threads_with_debug", 300, 260, 2, 0, 50, 30, 5, 3, 4}),
+        Shape{"threads_with_debug", 300, 260, 2, 0, 50, 30, 5, 3, 4},
+        // Profile 2 one sequence, each column's score the profile-1 cell itself: alone, with
+        // ties, over threads, and with profile-1 cells whose tenfold leaves the int range (the
+        // product and division are kept there).
+        Shape{"one_sequence", 60, 45, 1, 0, 300, 60, 10, 0, 1, true},
+        Shape{"one_sequence_ties", 40, 30, 1, 0, 2, 3, 1, 3, 1, true},
+        Shape{"one_sequence_threads", 2000, 300, 1, 0, 200, 80, 15, 0, 4, true},
+        Shape{"one_sequence_huge_cells", 50, 40, 1, 0, 300000000, 60, 10, 0, 1, true}),
     [](const testing::TestParamInfo<Shape>& param_info) {
         return std::string(param_info.param.name);
     });
