@@ -29,11 +29,19 @@ using CodeWeights = std::array<std::int64_t, NUMRES>;
 // in the cache.
 constexpr int stretch_columns = 256;
 
+// A slot of CodeWeights that no counted code uses: where the rows holding a code that is
+// neither a residue nor a gap code are weighed, to be left out.
+constexpr int uncounted_slot = gap_pos1 - 1;
+static_assert(uncounted_slot > max_aa && uncounted_slot != gap_pos2);
+
 // Weight of the rows holding each code in columns from..to - 1, into w[0..to - from - 1]
-// (indexed by code; codes other than residue and gap codes are not counted). Row by row, so
-// each row is read in order; integer sums do not depend on the order of the rows.
+// (indexed by code; codes other than residue and gap codes are not counted; past a row's end
+// it reads as gap_pos1). Row by row, so each row is read in order; integer sums do not depend
+// on the order of the rows. Most positions of an aligned row are gap_pos1: those are not
+// added one by one, the gap_pos1 weight of a column is the total weight `total` of the rows
+// less the weight of the rows holding any other code there.
 void column_weights(const GroupRows& rows, const std::vector<int>& weights, int first, int last,
-                    int from, int to, CodeWeights* w) {
+                    int from, int to, std::int64_t total, CodeWeights* w) {
     std::fill(w, w + (to - from), CodeWeights{});
     for (int i = first; i < last; ++i) {
         const auto& row = rows[static_cast<std::size_t>(i)];
@@ -41,11 +49,17 @@ void column_weights(const GroupRows& rows, const std::vector<int>& weights, int 
         const int n = std::clamp(static_cast<int>(row.size()), from, to);
         for (int c = from; c < n; ++c) {
             const int code = row[static_cast<std::size_t>(c)];
-            if (is_residue_code(code) || is_gap_code(code))
-                w[c - from][static_cast<std::size_t>(code)] += weight;
+            if (code == gap_pos1) continue;
+            const int slot = is_residue_code(code) || code == gap_pos2 ? code : uncounted_slot;
+            w[c - from][static_cast<std::size_t>(slot)] += weight;
         }
-        // Past the row's end it reads as gap_pos1.
-        for (int c = n; c < to; ++c) w[c - from][gap_pos1] += weight;
+    }
+    for (int c = 0; c < to - from; ++c) {
+        CodeWeights& cw = w[c];
+        std::int64_t other = 0;
+        for (std::int64_t v : cw) other += v;
+        cw[gap_pos1] = total - other;
+        cw[uncounted_slot] = 0;
     }
 }
 
@@ -54,6 +68,7 @@ void column_weights(const GroupRows& rows, const std::vector<int>& weights, int 
 template <class Fill>
 void for_each_column(const GroupRows& rows, const std::vector<int>& weights, int first, int last,
                      int prf_length, unsigned workers, Fill fill) {
+    const std::int64_t total = total_weight(weights, first, last);
     const int stretches = (prf_length + stretch_columns - 1) / stretch_columns;
     const int blocks =
         block_count(stretches, static_cast<long long>(last - first) * stretch_columns, workers);
@@ -62,7 +77,7 @@ void for_each_column(const GroupRows& rows, const std::vector<int>& weights, int
         for (int k = from; k < to; ++k) {
             const int c0 = k * stretch_columns;
             const int c1 = std::min(prf_length, c0 + stretch_columns);
-            column_weights(rows, weights, first, last, c0, c1, w.data());
+            column_weights(rows, weights, first, last, c0, c1, total, w.data());
             for (int pos = c0; pos < c1; ++pos) fill(pos, w[static_cast<std::size_t>(pos - c0)]);
         }
     });
