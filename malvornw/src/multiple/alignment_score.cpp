@@ -7,16 +7,19 @@
 // The score of an alignment of N sequences and L columns visits N^2 / 2 pairs. Walking every
 // column of every pair costs N^2 L, which for thousands of sequences in several thousand
 // columns (most of them gaps in any one row) is hours. Each row is therefore held once as its
-// runs of residues, and a pair is walked run by run: the matrix part only over the columns
-// where both rows hold a residue, the gap openings only at run boundaries. The pairs are worked
+// runs of residues: a pair's gap openings are found at run boundaries, and the matrix part of
+// a row against the rows before it is taken over its residue columns only, each column a pass
+// over the residues of those rows in it (the residues held column by column). The pairs are worked
 // out on the worker pool and added to the total one after the other in the pair order, because
 // the running total passes through single precision at every pair (see accumulate_pair).
 #include "multiple/alignment_score.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "matrices/matrix_choice.h"
 #include "state/residue_codes.h"
@@ -132,7 +135,8 @@ int openings_of(const RowView& x, const RowView& y, int L) {
     return openings;
 }
 
-// The matrix sum of a pair over the columns where both rows hold a residue.
+// The matrix sum of a pair over the columns where both rows hold a residue, run by run (for
+// stores too large for ColumnResidues).
 long long matrix_sum_of(const RowView& a, const RowView& b, const WorkingMatrix& matrix) {
     long long sum = 0;
     const ResidueRun* pa = a.begin;
@@ -150,6 +154,74 @@ long long matrix_sum_of(const RowView& a, const RowView& b, const WorkingMatrix&
     }
     return sum;
 }
+
+// The residues of every column, for the matrix sums of one row against many: for column c,
+// the rows holding a residue there in increasing order, each entry (row << 8) | code; and per
+// residue x a table of matrix[x][code] by code. A row's sums against the rows b..b + count - 1
+// are then, for each of its residue columns, one pass over the entries of those rows in that
+// column: only the pairs of residues are visited, and the entries take one word per residue of
+// the alignment.
+class ColumnResidues {
+  public:
+    ColumnResidues(const SequenceStore& store, const WorkingMatrix& matrix) {
+        int columns = 0;
+        for (int s = 1; s <= store.nseqs; ++s)
+            columns = std::max(columns, readable_length(store, s));
+        start_.assign(static_cast<std::size_t>(columns) + 2, 0);
+        for (int s = 1; s <= store.nseqs; ++s) {
+            const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
+            const int len = readable_length(store, s);
+            for (int c = 1; c <= len; ++c)
+                if (is_residue(seq[static_cast<std::size_t>(c)]))
+                    ++start_[static_cast<std::size_t>(c) + 1];
+        }
+        for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        entries_.resize(start_.back());
+        std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
+        for (int s = 1; s <= store.nseqs; ++s) {
+            const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
+            const int len = readable_length(store, s);
+            for (int c = 1; c <= len; ++c) {
+                const int code = seq[static_cast<std::size_t>(c)];
+                if (is_residue(code))
+                    entries_[next[static_cast<std::size_t>(c)]++] =
+                        static_cast<std::uint32_t>(s) << 8 | static_cast<std::uint32_t>(code);
+            }
+        }
+        for (std::size_t x = 0; x <= static_cast<std::size_t>(max_aa); ++x)
+            for (std::size_t y = 0; y <= static_cast<std::size_t>(max_aa); ++y)
+                tables_[x][y] = matrix[x][y];
+    }
+
+    // True when every store number fits an entry (below 2^24).
+    static bool holds(int nseqs) { return nseqs < (1 << 24); }
+
+    // sums[i] = the matrix sum of row a against row b + i (i < count), over the columns
+    // where both hold a residue.
+    void matrix_sums(const RowView& a, int b, int count, long long* sums) const {
+        std::fill(sums, sums + count, 0LL);
+        const std::uint32_t low = static_cast<std::uint32_t>(b) << 8;
+        const std::uint32_t high = static_cast<std::uint32_t>(b + count) << 8;
+        for (const ResidueRun* r = a.begin; r != a.end; ++r) {
+            for (int c = r->first; c <= r->last; ++c) {
+                const int* table = tables_[static_cast<std::size_t>(a.codes[c])].data();
+                const std::uint32_t* e = entries_.data() + start_[static_cast<std::size_t>(c)];
+                const std::uint32_t* end =
+                    entries_.data() + start_[static_cast<std::size_t>(c) + 1];
+                e = std::lower_bound(e, end, low);
+                for (; e != end && *e < high; ++e)
+                    sums[static_cast<int>(*e >> 8) - b] += table[*e & 0xff];
+            }
+        }
+    }
+
+  private:
+    std::vector<std::uint32_t> start_;   // column c: entries_[start_[c] .. start_[c + 1])
+    std::vector<std::uint32_t> entries_; // (row << 8) | code
+    std::array<std::array<int, static_cast<std::size_t>(max_aa) + 1>,
+               static_cast<std::size_t>(max_aa) + 1>
+        tables_{};
+};
 
 // What one pair adds to the score before the cut: its matrix sum and its gap openings.
 struct PairValues {
@@ -256,6 +328,8 @@ void for_each_pair_in_order(const SequenceStore& store, const AlignedRows& rows,
     // worker whatever the row lengths).
     const std::size_t total = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
     const std::size_t round_size = std::max(min_pairs_per_round, total / 64 + 1);
+    std::optional<ColumnResidues> by_column;
+    if (with_matrix && ColumnResidues::holds(n)) by_column.emplace(store, matrix);
     std::vector<PairValues> values;
     for (std::size_t first = 0; first < total; first += round_size) {
         const std::size_t count = std::min(round_size, total - first);
@@ -268,14 +342,24 @@ void for_each_pair_in_order(const SequenceStore& store, const AlignedRows& rows,
                 const std::size_t to = std::min(count, from + pairs_per_block);
                 int a = 0, b = 0;
                 pair_at(first + from, a, b);
-                for (std::size_t k = from; k < to; ++k) {
+                long long sums[pairs_per_block];
+                // The block's pairs of one row a at a time: a against b..b + span - 1.
+                for (std::size_t k = from; k < to;) {
                     const RowView ra = rows.row(a);
-                    const RowView rb = rows.row(b);
+                    const int span = std::min(a - b, static_cast<int>(to - k));
+                    if (by_column) by_column->matrix_sums(ra, b, span, sums);
                     const int L = store.seqlen_array[static_cast<std::size_t>(a)];
-                    PairValues& v = values[k];
-                    if (with_matrix) v.matrix_sum = matrix_sum_of(ra, rb, matrix);
-                    v.openings = openings_of(ra, rb, L) + openings_of(rb, ra, L);
-                    if (++b == a) {
+                    for (int i = 0; i < span; ++i, ++k) {
+                        const RowView rb = rows.row(b + i);
+                        PairValues& v = values[k];
+                        if (by_column)
+                            v.matrix_sum = sums[i];
+                        else if (with_matrix)
+                            v.matrix_sum = matrix_sum_of(ra, rb, matrix);
+                        v.openings = openings_of(ra, rb, L) + openings_of(rb, ra, L);
+                    }
+                    b += span;
+                    if (b == a) {
                         ++a;
                         b = 1;
                     }
