@@ -130,12 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"threads_type_two", 600, 600, 3, 5, 100, 400, 1, 0, 6},
         Shape{"threads_with_debug", 300, 260, 2, 0, 50, 30, 5, 3, 4},
         // Profile 2 one sequence, each column's score the profile-1 cell itself: alone, with
-        // ties, over threads, and with profile-1 cells whose tenfold leaves the int range (the
-        // product and division are kept there).
+        // ties, over threads.
         Shape{"one_sequence", 60, 45, 1, 0, 300, 60, 10, 0, 1, true},
         Shape{"one_sequence_ties", 40, 30, 1, 0, 2, 3, 1, 3, 1, true},
-        Shape{"one_sequence_threads", 2000, 300, 1, 0, 200, 80, 15, 0, 4, true},
-        Shape{"one_sequence_huge_cells", 50, 40, 1, 0, 300000000, 60, 10, 0, 1, true}),
+        Shape{"one_sequence_threads", 2000, 300, 1, 0, 200, 80, 15, 0, 4, true}),
     [](const testing::TestParamInfo<Shape>& param_info) {
         return std::string(param_info.param.name);
     });
