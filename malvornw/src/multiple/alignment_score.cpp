@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "matrices/matrix_choice.h"
+#include "state/allocator_arenas.h"
 #include "state/residue_codes.h"
 #include "state/worker_count.h"
 #include "state/worker_pool.h"
@@ -403,6 +404,9 @@ long long alignment_score_value(const SequenceStore& store, float gap_open, Repo
     WorkingMatrix matrix{};
     choose_score_matrix(reporter, matrix, debug);
     if (store.nseqs < 2) return 0;
+    // The alignment just made leaves its freed work space resident; the score's tables of the
+    // rows are made in pages given back first rather than on top of them.
+    return_free_memory();
     const AlignedRows rows(store);
 
     // When every charge is a whole number and no running value leaves the range where single
