@@ -484,8 +484,8 @@ class BlockedPrefixMax {
 
     // Enters key at position e.
     void enter(int e, long long key) {
+        if (query(e) >= key) return;
         long long* const level0 = level0_.data();
-        if (level0[e] >= key) return;
         for (int k = e, block_end = (e | 7) + 1; k < block_end && level0[k] < key; ++k)
             level0[k] = key;
         const int b = e >> 3;
