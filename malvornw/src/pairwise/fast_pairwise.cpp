@@ -511,10 +511,8 @@ class IndexedPairScorer {
         diag_index_.assign(work, 0);
         slopes_.assign(work, 0);
         best_on_diagonal_.assign(work, no_fragment);
-        score_of_.assign(work, 0);
-        start1_of_.assign(work, 0);
-        start1_of_[0] = no_start;
-        start2_of_.assign(work, 0);
+        fragments_.assign(work, Fragment{});
+        fragments_[0].start1 = no_start;
     }
 
     FastPairResult pair_align(const SequenceWords& first, int len1, const SequenceWords& second,
@@ -595,9 +593,8 @@ class IndexedPairScorer {
             result.best_score = 0;
             return result;
         }
-        int* const score_of = score_of_.data();
-        int* const start1_of = start1_of_.data();
-        int* const start2_of = start2_of_.data();
+        Fragment* const frags = fragments_.data();
+        const int wind_gap = params_.wind_gap;
         long long* const on_diagonal = best_on_diagonal_.data();
         // One word pair (p1, p2) on the marked diagonal d: the fragment it makes. False when the
         // fragment table is full.
@@ -611,22 +608,21 @@ class IndexedPairScorer {
             // The fragment found and the latest of d (number 0 for none, whose start lies so
             // far back that it adds a whole word: the score of a new chain, ktup).
             const int f = static_cast<int>(found & 0xffffffffLL);
-            const int a1 = start1_of[f];
-            const int g = displ[d];
-            const int extend = score_of[f] + std::min(ktup, p1 - a1);
-            const int s1 = score_of[g] + std::min(ktup, p1 - start1_of[g]);
-            const int s2 = score_of[f] - params_.wind_gap + ktup;
+            const Fragment& from = frags[f];
+            const Fragment& latest = frags[displ[d]];
+            const int a1 = from.start1;
+            const int extend = from.score + std::min(ktup, p1 - a1);
+            const int s1 = latest.score + std::min(ktup, p1 - latest.start1);
+            const int s2 = from.score - wind_gap + ktup;
             const int moved = s2 > s1 ? s2 : s1;
-            const bool same = p1 - p2 == a1 - start2_of[f];
+            const bool same = p1 - p2 == a1 - from.start2;
             int score = same ? extend : moved;
             if (found == no_fragment) score = ktup;
 
             ++made;
             if (made >= frag_limit) return false;
             displ[d] = made;
-            score_of[made] = score;
-            start1_of[made] = p1;
-            start2_of[made] = p2;
+            frags[made] = Fragment{score, p1, p2};
             // Every later word on d starts after p1, so the new fragment may precede it.
             const long long key = key_of(made);
             on_diagonal[d] = std::max(on_diagonal[d], key);
@@ -642,7 +638,7 @@ class IndexedPairScorer {
             for (; earlier_cursor <= entered; ++earlier_cursor) {
                 const long long key = key_of(earlier_cursor);
                 earlier_top = std::max(earlier_top, key);
-                earlier_.enter(start2_of[earlier_cursor] + ktup - 1, key);
+                earlier_.enter(frags[earlier_cursor].start2 + ktup - 1, key);
             }
         };
         auto partial = [&] {
@@ -738,7 +734,7 @@ class IndexedPairScorer {
     // A fragment's place in the score order, highest first: its score, then its number.
     long long key_of(int f) const {
         return static_cast<long long>(
-                   static_cast<unsigned long long>(static_cast<long long>(score_of_[at(f)]))
+                   static_cast<unsigned long long>(static_cast<long long>(fragments_[at(f)].score))
                    << 32) |
                static_cast<long long>(f);
     }
@@ -768,7 +764,11 @@ class IndexedPairScorer {
     std::vector<std::uint64_t> code_rows_;      // per code, its starts in the second sequence
     std::vector<std::uint64_t> reversed_marks_; // bit n - d set for a marked diagonal d
     std::vector<int> made_before_;              // per position p1, the fragments made before it
-    std::vector<int> score_of_, start1_of_, start2_of_;
+    // The fragments made for the pair, from 1 (0: none).
+    struct Fragment {
+        int score = 0, start1 = 0, start2 = 0;
+    };
+    std::vector<Fragment> fragments_;
 };
 
 } // namespace
