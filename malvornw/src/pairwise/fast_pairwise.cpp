@@ -127,42 +127,64 @@ void make_n_ptrs(WordIndex& index, const std::vector<char>& seq, int len,
 namespace {
 
 // The sort of des_quick_sort, leaving out every range that ends before entry `from`: sorting a
-// range moves entries only inside it, so what ends up at entries from..n is the same.
-void quick_sort_from(std::vector<int>& key, std::vector<int>& companion, int n, int from) {
-    auto swap_entries = [&](int a, int b) {
-        std::swap(key[at(a)], key[at(b)]);
-        std::swap(companion[at(a)], companion[at(b)]);
-    };
-    std::vector<std::pair<int, int>> stack;
-    stack.reserve(64);
-    stack.emplace_back(1, n);
-    while (!stack.empty()) {
-        const auto [lo, hi] = stack.back();
+// range moves entries only inside it, so what ends up at entries from..n is the same. Entries
+// holds the keys and their companions: key(i) reads a key, swap(a, b) exchanges two entries
+// with their companions.
+template <class Entries> void quick_sort_entries(Entries& entries, int n, int from) {
+    std::pair<int, int> stack[2 * 32 + 4];
+    int depth = 0;
+    stack[depth++] = {1, n};
+    while (depth > 0) {
+        const auto [lo, hi] = stack[depth - 1];
         if (hi <= lo || hi < from) {
-            stack.pop_back();
+            --depth;
             continue;
         }
-        const int pivot = key[at(hi)];
+        const int pivot = entries.key(hi);
         int i = lo - 1;
         int j = hi;
         while (i < j) {
             ++i;
-            while (key[at(i)] < pivot) ++i;
+            while (entries.key(i) < pivot) ++i;
             --j;
-            while (i < j && key[at(j)] > pivot) --j;
-            if (i < j) swap_entries(i, j);
+            while (i < j && entries.key(j) > pivot) --j;
+            if (i < j) entries.swap(i, j);
         }
-        swap_entries(i, hi);
-        stack.pop_back();
-        // The smaller part is taken next, which bounds the stack by log2(n).
+        entries.swap(i, hi);
+        --depth;
+        // The smaller part is taken next: every part left waiting is at least as large as all
+        // the parts above it together, which keeps the stack within log2(n) + 2 entries.
         if (i - lo < hi - i) {
-            stack.emplace_back(i + 1, hi);
-            stack.emplace_back(lo, i - 1);
+            stack[depth++] = {i + 1, hi};
+            stack[depth++] = {lo, i - 1};
         } else {
-            stack.emplace_back(lo, i - 1);
-            stack.emplace_back(i + 1, hi);
+            stack[depth++] = {lo, i - 1};
+            stack[depth++] = {i + 1, hi};
         }
     }
+}
+
+// Keys and companions in two arrays, as des_quick_sort takes them.
+struct SplitEntries {
+    std::vector<int>& keys;
+    std::vector<int>& companions;
+    int key(int i) const { return keys[at(i)]; }
+    void swap(int a, int b) {
+        std::swap(keys[at(a)], keys[at(b)]);
+        std::swap(companions[at(a)], companions[at(b)]);
+    }
+};
+
+// Keys and companions packed in one word each, the key in the upper half.
+struct PackedEntries {
+    long long* entries;
+    int key(int i) const { return static_cast<int>(entries[i] >> 32); }
+    void swap(int a, int b) { std::swap(entries[a], entries[b]); }
+};
+
+void quick_sort_from(std::vector<int>& key, std::vector<int>& companion, int n, int from) {
+    SplitEntries entries{key, companion};
+    quick_sort_entries(entries, n, from);
 }
 
 } // namespace
@@ -430,23 +452,33 @@ TopPlaces top_places(const int* counts, int n, int places) {
     if (places > most || places > n) return result;
     int top[most]; // the highest counts so far, descending
     int filled = 0;
-    for (int d = 1; d <= n; ++d) {
-        const int c = counts[d];
-        if (filled == places && c <= top[places - 1]) continue;
+    auto take = [&](int c) {
+        if (filled == places && c <= top[places - 1]) return;
         int k = filled < places ? filled++ : places - 1;
         while (k > 0 && top[k - 1] < c) {
             top[k] = top[k - 1];
             --k;
         }
         top[k] = c;
+    };
+    int d = 1;
+    for (; d <= n && filled < places; ++d) take(counts[d]);
+    // Once the places are filled, a block of 8 counts none of which beats the lowest place
+    // changes nothing; most blocks are such, and their maximum is found without branches.
+    for (; d + 7 <= n; d += 8) {
+        int highest = counts[d];
+        for (int k = 1; k < 8; ++k) highest = std::max(highest, counts[d + k]);
+        if (highest <= top[places - 1]) continue;
+        for (int k = 0; k < 8; ++k) take(counts[d + k]);
     }
+    for (; d <= n; ++d) take(counts[d]);
     result.threshold = top[places - 1];
     if (result.threshold <= 0) {
         result.decided = true;
         return result;
     }
     int at_or_above = 0;
-    for (int d = 1; d <= n; ++d) at_or_above += counts[d] >= result.threshold ? 1 : 0;
+    for (int e = 1; e <= n; ++e) at_or_above += counts[e] >= result.threshold ? 1 : 0;
     result.decided = at_or_above == places;
     return result;
 }
@@ -508,7 +540,7 @@ class IndexedPairScorer {
         : params_(params), max_aln_length_(max_aln_length) {
         const std::size_t work = 2 * at(max_aln_length) + 1;
         displ_.assign(work, 0);
-        diag_index_.assign(work, 0);
+        sort_entries_.assign(work, 0);
         slopes_.assign(work, 0);
         best_on_diagonal_.assign(work, no_fragment);
         fragments_.assign(work, Fragment{});
@@ -559,10 +591,16 @@ class IndexedPairScorer {
                 for (int d = 1; d <= n; ++d)
                     if (displ[d] > 0 && displ[d] >= top.threshold) mark(d);
             } else {
-                for (int d = 1; d <= n; ++d) diag_index_[at(d)] = d;
-                des_quick_sort_top(displ_, diag_index_, n, n - places + 1);
+                // Each count with its diagonal in one entry, so the sort moves one word.
+                long long* const entries = sort_entries_.data();
+                for (int d = 1; d <= n; ++d)
+                    entries[d] = static_cast<long long>(
+                        static_cast<unsigned long long>(static_cast<long long>(displ[d])) << 32 |
+                        static_cast<unsigned long long>(d));
+                PackedEntries sorted{entries};
+                quick_sort_entries(sorted, n, std::max(n - places + 1, 1));
                 for (int e = n; e > n - places; --e)
-                    if (displ_[at(e)] > 0) mark(diag_index_[at(e)]);
+                    if (sorted.key(e) > 0) mark(static_cast<int>(entries[e] & 0xffffffffLL));
             }
         }
         // Only the span is read from here on: the latest and the best fragment of a diagonal.
@@ -756,7 +794,8 @@ class IndexedPairScorer {
 
     KtupleParams params_;
     int max_aln_length_;
-    std::vector<int> displ_, diag_index_;
+    std::vector<int> displ_;
+    std::vector<long long> sort_entries_; // per diagonal, its count above its number
     std::vector<char> slopes_;
     std::vector<long long> best_on_diagonal_;   // per diagonal, over the fragments before p1
     BlockedPrefixMax earlier_;                  // prefix maxima by end in seq 2

@@ -127,6 +127,27 @@ TEST(FastPairwiseSort, LongInputsEndSortedWithCompanionsAlong) {
     }
 }
 
+TEST(FastPairwiseSort, OrderedAndEqualInputsEndSorted) {
+    // The inputs that make the partitioning most lopsided, where the parts left waiting pile up.
+    const int n = 3000;
+    for (int pattern = 0; pattern < 4; ++pattern) {
+        std::vector<int> key(static_cast<std::size_t>(n) + 1, 0), companion(key.size(), 0);
+        for (int i = 1; i <= n; ++i) {
+            const int k = pattern == 0   ? i
+                          : pattern == 1 ? n - i
+                          : pattern == 2 ? 7
+                                         : std::min(i, n - i); // rising, then falling
+            key[static_cast<std::size_t>(i)] = k;
+            companion[static_cast<std::size_t>(i)] = k;
+        }
+        des_quick_sort(key, companion, n);
+        for (int i = 2; i <= n; ++i)
+            EXPECT_LE(key[static_cast<std::size_t>(i - 1)], key[static_cast<std::size_t>(i)])
+                << pattern << " entry " << i;
+        EXPECT_EQ(key, companion) << pattern;
+    }
+}
+
 TEST(FastPairwiseSort, TopEntriesEndAsTheFullSortLeavesThem) {
     // Many equal keys (counts of shared words on diagonals): which companion ends on top among
     // equal keys is decided by the partitioning, and must not change.
