@@ -562,13 +562,16 @@ class IndexedPairScorer {
         const int* const first2 = second.first.data();
         const int* const pos2 = second.positions.data();
         int* const displ = displ_.data();
+        // Per code, every start in the second sequence against every start in the first: the
+        // diagonal of (p1, p2) is p1 + (len2 - p2), so the inner loop adds to displ from
+        // len2 - p2 on at the first sequence's starts, with no negation per word pair.
         for (int code = 0; code < codes; ++code) {
-            const int* const b2 = pos2 + first2[code];
-            const int* const e2 = pos2 + first2[code + 1];
-            if (b2 == e2) continue;
-            for (const int* q1 = pos1 + first1[code]; q1 != pos1 + first1[code + 1]; ++q1) {
-                int* const row = displ + *q1 + len2;
-                for (const int* q2 = b2; q2 != e2; ++q2) ++row[-*q2];
+            const int* const b1 = pos1 + first1[code];
+            const int* const e1 = pos1 + first1[code + 1];
+            if (b1 == e1) continue;
+            for (const int* q2 = pos2 + first2[code]; q2 != pos2 + first2[code + 1]; ++q2) {
+                int* const row = displ + (len2 - *q2);
+                for (const int* q1 = b1; q1 != e1; ++q1) ++row[*q1];
             }
         }
         // The diagonals of the top signif places of the sort, and the span they mark: a word
