@@ -915,8 +915,10 @@ void show_pair_workers(const SequenceStore& store, const KtupleParams& params,
     constexpr long chunk_pairs = 64;
     const long chunks = (order.count() + chunk_pairs - 1) / chunk_pairs;
     if (chunks == 0) return;
-    // Slots enough for every worker to be a chunk ahead of the printing.
-    const long slot_count = std::min<long>(chunks, 2L * threads);
+    // Slots enough for every worker to be several chunks ahead of the printing: on a busy
+    // machine a worker that loses its processor for a time slice holds up the printing of its
+    // chunk, and the others go on scoring only while free slots last.
+    const long slot_count = std::min<long>(chunks, 8L * threads);
     // Room for the report lines of most pairs (the text grows for more).
     constexpr std::size_t line_room = 64;
     struct Slot {
