@@ -490,7 +490,9 @@ TopPlaces top_places(const int* counts, int n, int places) {
 // per group, the maximum of the groups up to it, also behind a slot that holds none. A query
 // is three reads; entering a key raises each level only up to the first entry already as high
 // (every level is ascending along its run), and a level whose first entry is as high leaves
-// the levels above as they are.
+// the levels above as they are. A key that the query at its position already reaches changes
+// no maximum and is not written at all (most fragments of a pair are such: an older fragment
+// that ends no later scores higher).
 class BlockedPrefixMax {
   public:
     static constexpr long long none = std::numeric_limits<long long>::min();
