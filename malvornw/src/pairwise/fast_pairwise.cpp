@@ -140,17 +140,22 @@ template <class Entries> void quick_sort_entries(Entries& entries, int n, int fr
             --depth;
             continue;
         }
-        const int pivot = entries.key(hi);
-        int i = lo - 1;
-        int j = hi;
-        while (i < j) {
-            ++i;
-            while (entries.key(i) < pivot) ++i;
-            --j;
-            while (i < j && entries.key(j) > pivot) --j;
-            if (i < j) entries.swap(i, j);
+        int i;
+        if constexpr (requires { entries.partition(lo, hi); }) {
+            i = entries.partition(lo, hi);
+        } else {
+            const int pivot = entries.key(hi);
+            i = lo - 1;
+            int j = hi;
+            while (i < j) {
+                ++i;
+                while (entries.key(i) < pivot) ++i;
+                --j;
+                while (i < j && entries.key(j) > pivot) --j;
+                if (i < j) entries.swap(i, j);
+            }
+            entries.swap(i, hi);
         }
-        entries.swap(i, hi);
         --depth;
         // The smaller part is taken next: every part left waiting is at least as large as all
         // the parts above it together, which keeps the stack within log2(n) + 2 entries.
@@ -175,11 +180,49 @@ struct SplitEntries {
     }
 };
 
-// Keys and companions packed in one word each, the key in the upper half.
+// Keys and companions packed in one word each, the key in the upper half, with a partition
+// that makes the same exchanges as the scans of quick_sort_entries without a branch per
+// entry. The scan up from lo stops at the entries at or above the pivot, in order (the pivot
+// itself at hi last); the scan down from hi - 1 at those at or below it; the k-th stop of each
+// are exchanged while the upward one lies below the downward one. Every entry the scans pass
+// is still where it was, so both lists of stops can be taken before the first exchange.
+// `above` and `below` hold room for one entry per position.
 struct PackedEntries {
     long long* entries;
+    int* above;
+    int* below;
     int key(int i) const { return static_cast<int>(entries[i] >> 32); }
     void swap(int a, int b) { std::swap(entries[a], entries[b]); }
+    // Partitions lo..hi around the key at hi; returns where the pivot ends.
+    int partition(int lo, int hi) {
+        const int pivot = key(hi);
+        int ups = 0;
+        for (int q = lo; q <= hi; ++q) {
+            above[ups] = q;
+            ups += key(q) >= pivot ? 1 : 0;
+        }
+        int downs = 0;
+        for (int q = hi - 1; q >= lo; --q) {
+            below[downs] = q;
+            downs += key(q) <= pivot ? 1 : 0;
+        }
+        // The downward scan last stopped at `last_down`, which now holds an entry at or
+        // above the pivot, so the upward scan stops there at the latest.
+        int last_down = hi;
+        int i = hi;
+        for (int k = 0;; ++k) {
+            if (above[k] >= last_down) {
+                i = last_down;
+                break;
+            }
+            i = above[k];
+            if (k >= downs || below[k] <= i) break;
+            swap(i, below[k]);
+            last_down = below[k];
+        }
+        swap(i, hi);
+        return i;
+    }
 };
 
 void quick_sort_from(std::vector<int>& key, std::vector<int>& companion, int n, int from) {
@@ -195,6 +238,11 @@ void des_quick_sort(std::vector<int>& key, std::vector<int>& companion, int n) {
 
 void des_quick_sort_top(std::vector<int>& key, std::vector<int>& companion, int n, int from) {
     quick_sort_from(key, companion, n, std::max(from, 1));
+}
+
+void des_quick_sort_top_packed(long long* entries, int n, int from, int* above, int* below) {
+    PackedEntries packed{entries, above, below};
+    quick_sort_entries(packed, n, std::max(from, 1));
 }
 
 bool frag_rel_pos(int p1, int p2, int a1, int a2, int ktup) {
@@ -543,6 +591,8 @@ class IndexedPairScorer {
         const std::size_t work = 2 * at(max_aln_length) + 1;
         displ_.assign(work, 0);
         sort_entries_.assign(work, 0);
+        sort_above_.assign(work, 0);
+        sort_below_.assign(work, 0);
         slopes_.assign(work, 0);
         best_on_diagonal_.assign(work, no_fragment);
         fragments_.assign(work, Fragment{});
@@ -602,10 +652,10 @@ class IndexedPairScorer {
                     entries[d] = static_cast<long long>(
                         static_cast<unsigned long long>(static_cast<long long>(displ[d])) << 32 |
                         static_cast<unsigned long long>(d));
-                PackedEntries sorted{entries};
-                quick_sort_entries(sorted, n, std::max(n - places + 1, 1));
+                des_quick_sort_top_packed(entries, n, n - places + 1, sort_above_.data(),
+                                          sort_below_.data());
                 for (int e = n; e > n - places; --e)
-                    if (sorted.key(e) > 0) mark(static_cast<int>(entries[e] & 0xffffffffLL));
+                    if ((entries[e] >> 32) > 0) mark(static_cast<int>(entries[e] & 0xffffffffLL));
             }
         }
         // Only the span is read from here on: the latest and the best fragment of a diagonal.
@@ -800,7 +850,8 @@ class IndexedPairScorer {
     KtupleParams params_;
     int max_aln_length_;
     std::vector<int> displ_;
-    std::vector<long long> sort_entries_; // per diagonal, its count above its number
+    std::vector<long long> sort_entries_;      // per diagonal, its count above its number
+    std::vector<int> sort_above_, sort_below_; // the stops of the sort's two scans
     std::vector<char> slopes_;
     std::vector<long long> best_on_diagonal_;   // per diagonal, over the fragments before p1
     BlockedPrefixMax earlier_;                  // prefix maxima by end in seq 2

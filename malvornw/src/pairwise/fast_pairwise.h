@@ -1,8 +1,8 @@
 // Fast pairwise distances: shared k-tuple words chained along the best diagonals.
 //
 // Contents: KtupleParams, ktuple_params, WordIndex, make_p_ptrs, make_n_ptrs, des_quick_sort,
-// des_quick_sort_top, frag_rel_pos, FastPairResult, KtupleAligner (pair_align with put_frag),
-// fast_pair_distance, show_pair.
+// des_quick_sort_top, des_quick_sort_top_packed, frag_rel_pos, FastPairResult, KtupleAligner
+// (pair_align with put_frag), fast_pair_distance, show_pair.
 //
 // Index bases: sequences are store seq_array entries, positions 1..len. Word tables are indexed
 // by word code + 1; chains by position 1..len; diagonals 1..len1 + len2 - 1; fragments from 1
@@ -67,6 +67,13 @@ void des_quick_sort(std::vector<int>& key, std::vector<int>& companion, int n);
 // leaves them and the entries below hold the rest in another order. Cost O(n) on average for a
 // small top.
 void des_quick_sort_top(std::vector<int>& key, std::vector<int>& companion, int n, int from);
+
+// des_quick_sort_top on entries 1..n that each hold a key in the upper 32 bits and its
+// companion in the lower (key << 32 | companion, the companion not negative): the same
+// exchanges, so the same entries end up at from..n, with each partition's two scans taken as
+// lists of their stops instead of entry by entry, which spares a hard-to-guess branch per
+// entry. above and below: room for n + 1 ints each. Cost O(n) on average for a small top.
+void des_quick_sort_top_packed(long long* entries, int n, int from, int* above, int* below);
 
 // True when an old fragment starting at (a1, a2) may precede the word at (p1, p2).
 bool frag_rel_pos(int p1, int p2, int a1, int a2, int ktup);

@@ -148,6 +148,61 @@ TEST(FastPairwiseSort, OrderedAndEqualInputsEndSorted) {
     }
 }
 
+TEST(FastPairwiseSort, PackedSortLeavesTheEntriesOfTheTwoArraySort) {
+    // Equal keys are where a different order of exchanges would show: few distinct keys, runs,
+    // ordered inputs, and the hand-traced cases above.
+    struct Input {
+        const char* what;
+        std::vector<int> key; // entries 1..n
+    };
+    std::vector<Input> inputs = {
+        {"traced 1", {0, 3, 1, 2}}, {"traced 2", {0, 1, 1, 1}}, {"traced 3", {0, 2, 1, 2, 1}},
+        {"one entry", {0, 5}},      {"two equal", {0, 4, 4}},
+    };
+    unsigned x = 4242;
+    for (int n : {3, 8, 41, 300, 1201}) {
+        for (int range : {1, 2, 4, 30}) {
+            Input in{"random", std::vector<int>(static_cast<std::size_t>(n) + 1, 0)};
+            for (int i = 1; i <= n; ++i) {
+                x = x * 1103515245u + 12345u;
+                in.key[static_cast<std::size_t>(i)] =
+                    static_cast<int>((x >> 16) % static_cast<unsigned>(range));
+            }
+            inputs.push_back(in);
+        }
+        Input rising{"rising", {0}}, falling{"falling", {0}}, pipe{"rising then falling", {0}};
+        for (int i = 1; i <= n; ++i) {
+            rising.key.push_back(i / 3);
+            falling.key.push_back((n - i) / 2);
+            pipe.key.push_back(std::min(i, n - i));
+        }
+        inputs.insert(inputs.end(), {rising, falling, pipe});
+    }
+    for (const Input& in : inputs) {
+        const int n = static_cast<int>(in.key.size()) - 1;
+        for (int top : {n, 1, 2, 5, 12}) {
+            const int from = n - top + 1;
+            std::vector<int> key = in.key, companion(in.key.size());
+            std::vector<long long> packed(in.key.size());
+            for (int i = 1; i <= n; ++i) {
+                const auto s = static_cast<std::size_t>(i);
+                companion[s] = i;
+                packed[s] = static_cast<long long>(static_cast<unsigned long long>(key[s]) << 32 |
+                                                   static_cast<unsigned long long>(i));
+            }
+            std::vector<int> above(in.key.size()), below(in.key.size());
+            des_quick_sort_top(key, companion, n, from);
+            des_quick_sort_top_packed(packed.data(), n, from, above.data(), below.data());
+            for (int e = std::max(from, 1); e <= n; ++e) {
+                const auto s = static_cast<std::size_t>(e);
+                EXPECT_EQ(packed[s] >> 32, key[s]) << in.what << " n " << n << " top " << top;
+                EXPECT_EQ(packed[s] & 0xffffffffLL, companion[s])
+                    << in.what << " n " << n << " top " << top << " entry " << e;
+            }
+        }
+    }
+}
+
 TEST(FastPairwiseSort, TopEntriesEndAsTheFullSortLeavesThem) {
     // Many equal keys (counts of shared words on diagonals): which companion ends on top among
     // equal keys is decided by the partitioning, and must not change.
