@@ -135,7 +135,8 @@ template <class Entries> void quick_sort_entries(Entries& entries, int n, int fr
     int depth = 0;
     stack[depth++] = {1, n};
     while (depth > 0) {
-        const auto [lo, hi] = stack[depth - 1];
+        const int lo = stack[depth - 1].first;
+        const int hi = stack[depth - 1].second;
         if (hi <= lo || hi < from) {
             --depth;
             continue;
