@@ -66,6 +66,25 @@ int readable_length(const SequenceStore& store, int s) {
     return std::max(0, std::min(store.seqlen_array[static_cast<std::size_t>(s)], stored));
 }
 
+// The most readable columns of any store sequence.
+int readable_columns(const SequenceStore& store) {
+    int columns = 0;
+    for (int s = 1; s <= store.nseqs; ++s) columns = std::max(columns, readable_length(store, s));
+    return columns;
+}
+
+// visit(s, c, code) for every residue of the store, sequence by sequence, in column order.
+template <class Visit> void for_each_residue(const SequenceStore& store, Visit visit) {
+    for (int s = 1; s <= store.nseqs; ++s) {
+        const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
+        const int len = readable_length(store, s);
+        for (int c = 1; c <= len; ++c) {
+            const int code = seq[static_cast<std::size_t>(c)];
+            if (is_residue(code)) visit(s, c, code);
+        }
+    }
+}
+
 // Appends the residue runs of store sequence s to `runs`, in column order.
 void append_runs(const SequenceStore& store, int s, std::vector<ResidueRun>& runs) {
     const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
@@ -165,30 +184,16 @@ long long matrix_sum_of(const RowView& a, const RowView& b, const WorkingMatrix&
 class ColumnResidues {
   public:
     ColumnResidues(const SequenceStore& store, const WorkingMatrix& matrix) {
-        int columns = 0;
-        for (int s = 1; s <= store.nseqs; ++s)
-            columns = std::max(columns, readable_length(store, s));
-        start_.assign(static_cast<std::size_t>(columns) + 2, 0);
-        for (int s = 1; s <= store.nseqs; ++s) {
-            const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
-            const int len = readable_length(store, s);
-            for (int c = 1; c <= len; ++c)
-                if (is_residue(seq[static_cast<std::size_t>(c)]))
-                    ++start_[static_cast<std::size_t>(c) + 1];
-        }
+        start_.assign(static_cast<std::size_t>(readable_columns(store)) + 2, 0);
+        for_each_residue(store,
+                         [&](int, int c, int) { ++start_[static_cast<std::size_t>(c) + 1]; });
         for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
         entries_.resize(start_.back());
         std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
-        for (int s = 1; s <= store.nseqs; ++s) {
-            const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
-            const int len = readable_length(store, s);
-            for (int c = 1; c <= len; ++c) {
-                const int code = seq[static_cast<std::size_t>(c)];
-                if (is_residue(code))
-                    entries_[next[static_cast<std::size_t>(c)]++] =
-                        static_cast<std::uint32_t>(s) << 8 | static_cast<std::uint32_t>(code);
-            }
-        }
+        for_each_residue(store, [&](int s, int c, int code) {
+            entries_[next[static_cast<std::size_t>(c)]++] =
+                static_cast<std::uint32_t>(s) << 8 | static_cast<std::uint32_t>(code);
+        });
         for (std::size_t x = 0; x <= static_cast<std::size_t>(max_aa); ++x)
             for (std::size_t y = 0; y <= static_cast<std::size_t>(max_aa); ++y)
                 tables_[x][y] = matrix[x][y];
@@ -252,19 +257,12 @@ struct ColumnTotals {
 };
 
 ColumnTotals column_totals(const SequenceStore& store, const WorkingMatrix& matrix) {
-    int columns = 0;
-    for (int s = 1; s <= store.nseqs; ++s) columns = std::max(columns, readable_length(store, s));
+    const int columns = readable_columns(store);
     constexpr std::size_t residues = static_cast<std::size_t>(max_aa) + 1;
     std::vector<std::int64_t> counts(static_cast<std::size_t>(columns + 1) * residues, 0);
-    for (int s = 1; s <= store.nseqs; ++s) {
-        const auto& seq = store.seq_array[static_cast<std::size_t>(s)];
-        const int len = readable_length(store, s);
-        for (int c = 1; c <= len; ++c) {
-            const int code = seq[static_cast<std::size_t>(c)];
-            if (is_residue(code))
-                ++counts[static_cast<std::size_t>(c) * residues + static_cast<std::size_t>(code)];
-        }
-    }
+    for_each_residue(store, [&](int, int c, int code) {
+        ++counts[static_cast<std::size_t>(c) * residues + static_cast<std::size_t>(code)];
+    });
     ColumnTotals totals;
     for (int c = 1; c <= columns; ++c) {
         const std::int64_t* n = counts.data() + static_cast<std::size_t>(c) * residues;
@@ -421,9 +419,7 @@ long long alignment_score_value(const SequenceStore& store, float gap_open, Repo
     int largest_value = 0;
     for (const auto& row : matrix)
         for (int v : row) largest_value = std::max(largest_value, std::abs(v));
-    int most_residues = 0;
-    for (int s = 1; s <= store.nseqs; ++s)
-        most_residues = std::max(most_residues, readable_length(store, s));
+    const int most_residues = readable_columns(store);
     const double pairs =
         0.5 * static_cast<double>(store.nseqs) * static_cast<double>(store.nseqs - 1);
     const bool may_fit =

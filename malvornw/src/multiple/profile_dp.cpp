@@ -104,13 +104,7 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
       workers_(std::clamp(workers, 1u, step_threads_limit)),
       spare_threads_(std::make_shared<std::atomic<int>>(static_cast<int>(workers_) - 1)) {
     const std::size_t n = sz(prf_length2_) + 2;
-    HH.assign(n, 0);
-    DD.assign(n, 0);
-    RR.assign(n, 0);
-    SS.assign(n, 0);
-    gS.assign(n, 0);
-    row_scores_.assign(n, 0);
-    reverse_scores_.assign(n, 0);
+    size_rows();
 
     charge1_.assign(sz(prf_length1_) + 2, -1);
     charge1_[0] = 0;
@@ -175,6 +169,10 @@ ProfileDp::ProfileDp(const ProfileDp& parent, ForkTag)
       stride_(parent.stride_), nonzero_(parent.nonzero_), slot_cell_(parent.slot_cell_),
       slot_value_(parent.slot_value_), workers_(parent.workers_),
       spare_threads_(parent.spare_threads_) {
+    size_rows();
+}
+
+void ProfileDp::size_rows() {
     const std::size_t n = sz(prf_length2_) + 2;
     HH.assign(n, 0);
     DD.assign(n, 0);

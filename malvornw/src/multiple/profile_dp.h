@@ -136,6 +136,8 @@ class ProfileDp {
     bool may_split(int m, int n) const {
         return workers_ > 1 && debug_ <= 2 && static_cast<long long>(m) * n >= parallel_cells;
     }
+    // The DP rows and score rows sized for profile 2, all 0 (each copy of the aligner has its own).
+    void size_rows();
     // Takes one thread from the budget when one is left.
     bool take_thread();
     void give_thread();
