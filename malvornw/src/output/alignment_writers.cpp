@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 #include "input/structure_masks.h"
 #include "output/gcg_checksum.h"
@@ -114,6 +116,32 @@ void write_wrapped(std::FILE* out, const std::string& text, int width) {
     }
 }
 
+// Per residue code, the conservation groups holding its letter: bit g for group g of res_cat1
+// (strong) and of res_cat2 (weak).
+struct GroupMasks {
+    std::array<std::uint32_t, max_aa + 1> strong{}, weak{};
+};
+static_assert(res_cat1.size() <= 32 && res_cat2.size() <= 32);
+constexpr std::uint32_t all_groups = ~std::uint32_t{0};
+
+template <std::size_t N>
+constexpr std::uint32_t groups_of(char letter, const std::array<std::string_view, N>& cats) {
+    std::uint32_t bits = 0;
+    for (std::size_t g = 0; g < N; ++g)
+        if (cats[g].find(letter) != std::string_view::npos) bits |= std::uint32_t{1} << g;
+    return bits;
+}
+
+constexpr GroupMasks make_group_masks() {
+    GroupMasks m;
+    for (std::size_t code = 0; code <= static_cast<std::size_t>(max_aa); ++code) {
+        m.strong[code] = groups_of(amino_acid_codes[code], res_cat1);
+        m.weak[code] = groups_of(amino_acid_codes[code], res_cat2);
+    }
+    return m;
+}
+constexpr GroupMasks group_masks = make_group_masks();
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -128,33 +156,35 @@ int alignment_line_width(int max_names) {
 
 std::string conservation_line(const SequenceStore& store, bool dnaflag, int fseq, int lseq,
                               int first, int last) {
-    const int n = lseq - fseq + 1;
+    // A group holds every sequence of a column when it is among the groups of each one's
+    // residue: the column's groups are the intersection of its residues' groups (a gap or an
+    // ended sequence is in none). Once the residues differ and no group is left, the rest of
+    // the column cannot change its mark.
+    const GroupMasks& groups = group_masks;
     std::string line;
+    line.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
     for (int col = first; col <= last; ++col) {
         char mark = ' ';
         const int ref = code_at(store, fseq, col);
         if (is_residue(ref)) {
-            int ident = 0;
-            std::array<int, res_cat1.size()> strong{};
-            std::array<int, res_cat2.size()> weak{};
+            bool identical = true;
+            // Nucleic acids are marked only when identical.
+            std::uint32_t strong = dnaflag ? 0 : all_groups;
+            std::uint32_t weak = strong;
             for (int s = fseq; s <= lseq; ++s) {
                 const int code = code_at(store, s, col);
-                if (code == ref) ++ident;
-                if (!is_residue(code)) continue; // a gap or an ended sequence is in no group
-                const char c = amino_acid_codes[slot(code)];
-                for (std::size_t g = 0; g < res_cat1.size(); ++g)
-                    if (res_cat1[g].find(c) != std::string_view::npos) ++strong[g];
-                for (std::size_t g = 0; g < res_cat2.size(); ++g)
-                    if (res_cat2[g].find(c) != std::string_view::npos) ++weak[g];
+                identical = identical && code == ref;
+                const bool residue = is_residue(code);
+                strong &= residue ? groups.strong[slot(code)] : 0;
+                weak &= residue ? groups.weak[slot(code)] : 0;
+                if (!identical && strong == 0 && weak == 0) break;
             }
-            if (ident == n) {
+            if (identical)
                 mark = '*';
-            } else if (!dnaflag) {
-                if (std::find(strong.begin(), strong.end(), n) != strong.end())
-                    mark = ':';
-                else if (std::find(weak.begin(), weak.end(), n) != weak.end())
-                    mark = '.';
-            }
+            else if (strong != 0)
+                mark = ':';
+            else if (weak != 0)
+                mark = '.';
         }
         line.push_back(mark);
     }
@@ -176,6 +206,7 @@ void malvorn_out(const AlignmentSource& src, std::FILE* out, int fres, int len, 
     const ProfileLines p1 = profile_lines(src, 1, fres, len);
     const ProfileLines p2 = profile_lines(src, 2, fres, len);
     std::vector<int> seq_no(store.seq_array.size(), 0); // residues written so far
+    std::string line;
 
     for (int pos = 1; pos <= len; pos += width) {
         const int ptr = std::min(pos + width - 1, len);
@@ -191,22 +222,30 @@ void malvorn_out(const AlignmentSource& src, std::FILE* out, int fres, int len, 
         }
         for (int k = fseq; k <= lseq; ++k) {
             const int s = seq_at(store, k);
-            std::string block;
+            // The line as "%-*s %s" of the name and the block, then " %d" and the line feed,
+            // put together here and written at once.
+            line.assign(store.names[slot(s)].c_str());
+            if (line.size() < slot(max_names + 5)) line.resize(slot(max_names + 5), ' ');
+            line.push_back(' ');
+            const std::size_t block_at = line.size();
             bool printed = false;
             for (int j = pos; j <= ptr; ++j) {
                 const int code = code_at(store, s, j + fres - 1);
                 if (code < 0) break;
-                block.push_back(letter(code, '-'));
+                line.push_back(letter(code, '-'));
                 if (is_residue(code)) {
                     ++seq_no[slot(s)];
                     printed = true;
                 }
             }
-            block.resize(count, '-');
-            std::fprintf(out, "%-*s", max_names + 5, store.names[slot(s)].c_str());
-            std::fprintf(out, " %s", block.c_str());
-            if (src.settings.cl_seq_numbers && printed) std::fprintf(out, " %d", seq_no[slot(s)]);
-            std::fprintf(out, "\n");
+            line.resize(block_at + count, '-');
+            if (src.settings.cl_seq_numbers && printed) {
+                char number[16];
+                const int n = std::snprintf(number, sizeof number, " %d", seq_no[slot(s)]);
+                line.append(number, slot(std::clamp(n, 0, static_cast<int>(sizeof number) - 1)));
+            }
+            line.push_back('\n');
+            std::fwrite(line.data(), 1, line.size(), out);
         }
         const std::string cons = conservation_line(store, src.settings.dnaflag, fseq, lseq,
                                                    pos + fres - 1, ptr + fres - 1);

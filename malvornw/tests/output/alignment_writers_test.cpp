@@ -49,13 +49,21 @@ TEST(AlignmentWriters, ConservationCharacters) {
         {"first has ended", {"", "L", "L"}, false, ' '},
         {"dna identical", {"A", "A", "A"}, true, '*'},
         {"dna no groups", {"A", "A", "G"}, true, ' '},
+        // The last sequence decides: the marks of the first four would differ.
+        {"identical but the last", {"L", "L", "L", "L", "V"}, false, ':'},
+        {"strong group broken by the last", {"L", "L", "L", "L", "W"}, false, ' '},
+        {"group broken after the residues differ", {"L", "I", "M", "V", "W"}, false, ' '},
+        {"weak group kept to the last", {"S", "S", "S", "S", "G"}, false, '.'},
+        {"ended last", {"W", "W", "W", "W", ""}, false, ' '},
+        {"dna differs in the last", {"A", "A", "A", "A", "G"}, true, ' '},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::string>> seqs;
         for (std::size_t k = 0; k < c.column.size(); ++k)
             seqs.emplace_back(test::numbered("s", static_cast<long long>(k)), "M" + c.column[k]);
         AlignedStore a(seqs, c.dna);
-        EXPECT_EQ(conservation_line(a.store, c.dna, 1, 3, 2, 2), std::string(1, c.mark)) << c.label;
+        const int n = static_cast<int>(c.column.size());
+        EXPECT_EQ(conservation_line(a.store, c.dna, 1, n, 2, 2), std::string(1, c.mark)) << c.label;
     }
 }
 
