@@ -28,34 +28,6 @@ int at(const std::vector<int>& v, int i) {
     return v[static_cast<std::size_t>(i)];
 }
 
-// A value per code a row may hold (residue codes, gap codes, the end-of-row value), indexed by
-// the code as an unsigned byte.
-using CodeTable = std::array<int, 256>;
-
-// 180 - pas_op of the residue letter for the residue codes whose letter is one of pr; 0 for
-// every other code, gaps included.
-const CodeTable& propensity_weights() {
-    static const CodeTable table = [] {
-        CodeTable t{};
-        for (int code = 0; code <= max_aa; ++code) {
-            const auto p = pr.find(amino_acid_codes[static_cast<std::size_t>(code)]);
-            if (p != std::string_view::npos) t[static_cast<std::size_t>(code)] = 180 - pas_op[p];
-        }
-        return t;
-    }();
-    return table;
-}
-
-// 1 for the residue codes whose letter is in hyd_residues, 0 for every other code.
-CodeTable hydrophilic_codes(std::string_view hyd_residues) {
-    CodeTable t{};
-    for (int code = 0; code <= max_aa; ++code)
-        t[static_cast<std::size_t>(code)] =
-            hyd_residues.find(amino_acid_codes[static_cast<std::size_t>(code)]) !=
-            std::string_view::npos;
-    return t;
-}
-
 // The passes over the rows, each adding the share of rows from..to - 1 into column sums (from
 // column 0); integer sums, the same in any order of the rows.
 
@@ -127,16 +99,24 @@ void finish_residue_weights(std::vector<int>& weight, int prf_length, int numseq
     for (int i = 0; i < prf_length; ++i) at(weight, i) = numseq > 0 ? at(weight, i) / numseq : 0;
 }
 
-// The hydrophilic weights from the run steps: summed along the columns, divided by numseq
-// (single precision, truncated); printed as "%d " and a line end when debug > 1.
-void finish_hydrophilic_weights(const std::vector<int>& steps, int prf_length, int numseq,
+// The run steps of add_hydrophilic_steps summed along the columns: per column, 100 x the rows
+// whose column lies in a long run.
+std::vector<int> hydrophilic_levels(const std::vector<int>& steps, int prf_length) {
+    std::vector<int> level(static_cast<std::size_t>(prf_length), 0);
+    int sum = 0;
+    for (int i = 0; i < prf_length; ++i) {
+        sum += steps[static_cast<std::size_t>(i)];
+        at(level, i) = sum;
+    }
+    return level;
+}
+
+// The hydrophilic weights from their levels: divided by numseq (single precision, truncated);
+// printed as "%d " and a line end when debug > 1.
+void finish_hydrophilic_weights(const std::vector<int>& levels, int prf_length, int numseq,
                                 int debug, Reporter& reporter, std::vector<int>& weight) {
     weight.assign(static_cast<std::size_t>(prf_length + 2), 0);
-    int level = 0;
-    for (int i = 0; i < prf_length; ++i) {
-        level += steps[static_cast<std::size_t>(i)];
-        at(weight, i) = level;
-    }
+    for (int i = 0; i < prf_length; ++i) at(weight, i) = at(levels, i);
     const float scale = static_cast<float>(numseq);
     for (int i = 0; i < prf_length && scale > 0.0f; ++i)
         at(weight, i) = static_cast<int>(static_cast<float>(at(weight, i)) / scale);
@@ -152,6 +132,34 @@ int column_cost(std::int64_t cost, int limit) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Code tables
+// ---------------------------------------------------------------------------------------------
+
+// 180 - pas_op of the residue letter for the residue codes whose letter is one of pr; 0 for
+// every other code, gaps included.
+const CodeTable& propensity_weights() {
+    static const CodeTable table = [] {
+        CodeTable t{};
+        for (int code = 0; code <= max_aa; ++code) {
+            const auto p = pr.find(amino_acid_codes[static_cast<std::size_t>(code)]);
+            if (p != std::string_view::npos) t[static_cast<std::size_t>(code)] = 180 - pas_op[p];
+        }
+        return t;
+    }();
+    return table;
+}
+
+// 1 for the residue codes whose letter is in hyd_residues, 0 for every other code.
+CodeTable hydrophilic_codes(std::string_view hyd_residues) {
+    CodeTable t{};
+    for (int code = 0; code <= max_aa; ++code)
+        t[static_cast<std::size_t>(code)] =
+            hyd_residues.find(amino_acid_codes[static_cast<std::size_t>(code)]) !=
+            std::string_view::npos;
+    return t;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Cost limits and settings
@@ -265,7 +273,8 @@ void calc_h_penalties(const GroupRows& rows, int prf_length, int first, int last
                         [&](int from, int to, int* step) {
                             add_hydrophilic_steps(rows, from, to, prf_length, is_hydrophilic, step);
                         });
-    finish_hydrophilic_weights(steps, prf_length, last - first, debug, reporter, weight);
+    finish_hydrophilic_weights(hydrophilic_levels(steps, prf_length), prf_length, last - first,
+                               debug, reporter, weight);
 }
 
 int local_penalty(int penalty, int c, const std::vector<int>& p_weight,
@@ -380,39 +389,65 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
 
     // The gap counts and the residue and hydrophilic sums in one pass over the rows (one
     // share of the workers for all three), side by side in one array of column sums.
-    std::vector<int> v_weight, p_weight, h_weight;
-    const bool residue_weights = !dna && !sw.npref_pen;
-    const bool hydrophilic_weights = !dna && !sw.nhyd_pen;
+    const GapSumsWanted wanted = gap_sums_wanted(sw, dna);
     const std::size_t len = static_cast<std::size_t>(prf_length);
-    const int width = prf_length + (residue_weights ? prf_length : 0) +
-                      (hydrophilic_weights ? prf_length + 1 : 0);
-    std::vector<int> sums(static_cast<std::size_t>(width), 0);
+    const int width =
+        prf_length + (wanted.residue ? prf_length : 0) + (wanted.hydrophilic ? prf_length + 1 : 0);
+    std::vector<int> all(static_cast<std::size_t>(width), 0);
     const CodeTable is_hydrophilic = hydrophilic_codes(settings.hyd_residues);
     sum_over_row_blocks(
-        first, last, width, settings.workers, sums.data(), [&](int from, int to, int* out) {
+        first, last, width, settings.workers, all.data(), [&](int from, int to, int* out) {
             add_gap_counts(rows, from, to, prf_length, settings.use_endgaps, out);
             int* next = out + prf_length;
-            if (residue_weights) {
+            if (wanted.residue) {
                 add_residue_weights(rows, from, to, prf_length, next);
                 next += prf_length;
             }
-            if (hydrophilic_weights)
+            if (wanted.hydrophilic)
                 add_hydrophilic_steps(rows, from, to, prf_length, is_hydrophilic, next);
         });
-    gaps.assign(sums.begin(), sums.begin() + static_cast<std::ptrdiff_t>(len));
+    GapColumnSums sums;
+    auto part = [&](std::size_t from, std::size_t n) {
+        return std::vector<int>(all.begin() + static_cast<std::ptrdiff_t>(from),
+                                all.begin() + static_cast<std::ptrdiff_t>(from + n));
+    };
+    sums.gaps = part(0, len);
     std::size_t next = len;
-    if (!dna && !sw.nvar_pen) calc_v_penalties(rows, prf_length, first, last, v_weight);
-    if (residue_weights) {
-        p_weight.assign(len + 2, 0);
-        std::copy(sums.begin() + static_cast<std::ptrdiff_t>(next),
-                  sums.begin() + static_cast<std::ptrdiff_t>(next + len), p_weight.begin());
-        finish_residue_weights(p_weight, prf_length, numseq);
+    if (wanted.residue) {
+        sums.residue = part(next, len);
         next += len;
     }
-    if (hydrophilic_weights) {
-        const std::vector<int> steps(sums.begin() + static_cast<std::ptrdiff_t>(next), sums.end());
-        finish_hydrophilic_weights(steps, prf_length, numseq, settings.debug, reporter, h_weight);
+    if (wanted.hydrophilic) sums.hydrophilic = hydrophilic_levels(part(next, len + 1), prf_length);
+    std::vector<int> v_weight;
+    if (!dna && !sw.nvar_pen) calc_v_penalties(rows, prf_length, first, last, v_weight);
+    gap_coeff_from_sums(sums, v_weight, sw, gaps, profile, struct_penalties, gap_penalty_mask,
+                        numseq, prf_length, gapcoef, lencoef, settings, reporter);
+    return sw;
+}
+
+GapSumsWanted gap_sums_wanted(const GapSwitches& sw, bool dnaflag) {
+    return {!dnaflag && !sw.npref_pen, !dnaflag && !sw.nhyd_pen};
+}
+
+void gap_coeff_from_sums(const GapColumnSums& sums, const std::vector<int>& v_weight,
+                         const GapSwitches& sw, std::vector<int>& gaps, Profile& profile,
+                         bool struct_penalties, std::string_view gap_penalty_mask, int numseq,
+                         int prf_length, int gapcoef, int lencoef, const GapSettings& settings,
+                         Reporter& reporter) {
+    const bool dna = settings.dnaflag;
+    const GapSumsWanted wanted = gap_sums_wanted(sw, dna);
+    const std::size_t len = static_cast<std::size_t>(prf_length);
+    gaps.assign(sums.gaps.begin(), sums.gaps.begin() + static_cast<std::ptrdiff_t>(len));
+    std::vector<int> p_weight, h_weight;
+    if (wanted.residue) {
+        p_weight.assign(len + 2, 0);
+        std::copy(sums.residue.begin(), sums.residue.begin() + static_cast<std::ptrdiff_t>(len),
+                  p_weight.begin());
+        finish_residue_weights(p_weight, prf_length, numseq);
     }
+    if (wanted.hydrophilic)
+        finish_hydrophilic_weights(sums.hydrophilic, prf_length, numseq, settings.debug, reporter,
+                                   h_weight);
 
     const std::vector<int> gap_pos = gap_positions(gaps, prf_length, sw.gdist, dna);
 
@@ -475,7 +510,6 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
             reporter.print("%d:%d ", i, profile[static_cast<std::size_t>(i)][LENCOL]);
         reporter.print("\n");
     }
-    return sw;
 }
 
 } // namespace malvorn

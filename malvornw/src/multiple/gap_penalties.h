@@ -2,14 +2,16 @@
 // raised near them, adjusted by the residues of the column or shaped by a mask.
 //
 // Contents: the constants (reduced_gap, vwindow, vll, pr, pas_op, vlut), CostLimits,
-// cost_limits, GapSettings, gap_settings, GapSwitches, gap_switches, percentid, calc_v_penalties,
-// calc_p_penalties, calc_h_penalties, local_penalty, gap_positions, LengthFactors, length_factors,
-// calc_gap_coeff.
+// cost_limits, GapSettings, gap_settings, GapSwitches, gap_switches, CodeTable,
+// propensity_weights, hydrophilic_codes, percentid, calc_v_penalties, calc_p_penalties,
+// calc_h_penalties, local_penalty, gap_positions, LengthFactors, length_factors, calc_gap_coeff,
+// GapSumsWanted, gap_sums_wanted, gap_coeff_from_sums.
 //
 // Nothing here keeps state between calls: the switches and separation distance are worked out
 // at the start of every calc_gap_coeff call and handed to local_penalty.
 #pragma once
 
+#include <array>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -101,6 +103,21 @@ struct GapSwitches {
 GapSwitches gap_switches(const GapSettings& settings, bool struct_penalties, int numseq, int pcid);
 
 // ---------------------------------------------------------------------------------------------
+// Code tables
+// ---------------------------------------------------------------------------------------------
+
+// A value per code a row may hold (residue codes, gap codes, the end-of-row value), indexed by
+// the code as an unsigned byte.
+using CodeTable = std::array<int, 256>;
+
+// 180 - pas_op of the residue letter for the residue codes whose letter is one of pr; 0 for
+// every other code, gaps included. Made once.
+const CodeTable& propensity_weights();
+
+// 1 for the residue codes whose letter is in hyd_residues, 0 for every other code. Pure.
+CodeTable hydrophilic_codes(std::string_view hyd_residues);
+
+// ---------------------------------------------------------------------------------------------
 // Per-column weights (rows first..last of `rows`, columns 0..prf_length - 1)
 // ---------------------------------------------------------------------------------------------
 
@@ -180,5 +197,24 @@ GapSwitches calc_gap_coeff(const GroupRows& rows, std::vector<int>& gaps, Profil
                            bool struct_penalties, std::string_view gap_penalty_mask, int first,
                            int last, int prf_length, int gapcoef, int lencoef,
                            const GapSettings& settings, Reporter& reporter);
+
+// The column sums the penalties of a group take besides its gap counts, with switches sw:
+// residue weights and hydrophilic weights (both for protein only). Pure.
+struct GapSumsWanted {
+    bool residue = false, hydrophilic = false;
+};
+GapSumsWanted gap_sums_wanted(const GapSwitches& sw, bool dnaflag);
+
+// The part of calc_gap_coeff that follows its pass over the rows, for a group of numseq rows
+// whose column sums were gathered beforehand (group_profile_pass; those gap_sums_wanted names
+// for the switches sw) and, when sw uses them, its variable-zone weights: sets gaps and the
+// penalty slots of `profile` and prints exactly as calc_gap_coeff does after its pass. The
+// switches are those gap_switches gives for the group (for a two-row group they need its
+// percent identity).
+void gap_coeff_from_sums(const GapColumnSums& sums, const std::vector<int>& v_weight,
+                         const GapSwitches& sw, std::vector<int>& gaps, Profile& profile,
+                         bool struct_penalties, std::string_view gap_penalty_mask, int numseq,
+                         int prf_length, int gapcoef, int lencoef, const GapSettings& settings,
+                         Reporter& reporter);
 
 } // namespace malvorn

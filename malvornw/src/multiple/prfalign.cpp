@@ -99,6 +99,18 @@ void insert_gaps_in_place(std::vector<char>& seq, int len, const std::vector<Pat
     codes[alignment_len] = end_mark_char;
 }
 
+// Copies the rows of group 1 read in place into the group's own rows (each ended by
+// end_of_row), for the passes that need copies.
+void copy_rows_in_place(ProfileGroups& g) {
+    RowsInPlace& in = g.in_place;
+    for (std::size_t r = 0; r < in.codes.size(); ++r) {
+        std::vector<char>& row = g.alignment[r];
+        row.assign(in.codes[r], in.codes[r] + in.lens[r]);
+        row.push_back(end_of_row);
+    }
+    in = RowsInPlace{};
+}
+
 // The record layout of the profile builders turned into the recursion's own layout.
 DpProfile to_dp_profile(const Profile& p, int prf_length) {
     DpProfile d;
@@ -148,7 +160,8 @@ void bound_matrix(WorkingMatrix& w, int limit) {
 // ---------------------------------------------------------------------------------------------
 
 ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group,
-                             const std::vector<int>& aligned, unsigned workers) {
+                             const std::vector<int>& aligned, unsigned workers,
+                             bool rows_in_place) {
     ProfileGroups g;
     const int nseqs = store.nseqs;
     for (int s = 1; s <= nseqs; ++s) {
@@ -186,9 +199,29 @@ ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group
     const int nrows = static_cast<int>(g.members.size());
     g.alignment.resize(sz(nrows));
     g.residue_counts.assign(sz(nrows), 0);
-    for (int r = 0; r < nrows; ++r) g.alignment[sz(r)].reserve(sz(g.aln_len[sz(r)]) + 1);
-    const int blocks = block_count(nrows, std::max(g.prf_length1, g.prf_length2), workers);
-    for_blocks(0, nrows, blocks, [&](int from, int to, int) {
+    // Group 1's rows read where they are: only the counts and bounds of their residues are made
+    // here, a fast read of each row.
+    const int copied_from = rows_in_place ? g.nseqs1 : 0;
+    if (rows_in_place) {
+        RowsInPlace& in = g.in_place;
+        in.codes.resize(sz(g.nseqs1));
+        in.lens.resize(sz(g.nseqs1));
+        in.first_residue.resize(sz(g.nseqs1));
+        in.residue_end.resize(sz(g.nseqs1));
+        for (int r = 0; r < g.nseqs1; ++r) {
+            const char* codes = store.seq_array[sz(g.members[sz(r)])].data() + 1;
+            const int len = g.aln_len[sz(r)];
+            const ResidueBounds b = residue_bounds(codes, len, &g.residue_counts[sz(r)]);
+            in.codes[sz(r)] = codes;
+            in.lens[sz(r)] = len;
+            in.first_residue[sz(r)] = b.first;
+            in.residue_end[sz(r)] = b.end;
+        }
+    }
+    for (int r = copied_from; r < nrows; ++r) g.alignment[sz(r)].reserve(sz(g.aln_len[sz(r)]) + 1);
+    const int blocks =
+        block_count(nrows - copied_from, std::max(g.prf_length1, g.prf_length2), workers);
+    for_blocks(copied_from, nrows, blocks, [&](int from, int to, int) {
         for (int r = from; r < to; ++r) {
             const auto& seq = store.seq_array[sz(g.members[sz(r)])];
             const int len = g.aln_len[sz(r)];
@@ -395,11 +428,30 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
     std::vector<int> gaps;
     Profile profile1 = make_profile(prf_length1);
     Profile profile2 = make_profile(prf_length2);
-    calc_gap_coeff(g.alignment, gaps, profile1, sw ? mask2_on : mask1_on,
-                   sw ? masks.gap_penalty_mask2 : masks.gap_penalty_mask1, 0, nseqs1, prf_length1,
-                   bp.gapcoef, bp.lencoef, gap, messages);
-    calc_prf1(profile1, g.alignment, gaps, params.matrix, g.aln_weight, prf_length1, 0, nseqs1,
-              params.workers);
+    const bool struct1 = sw ? mask2_on : mask1_on;
+    const std::string& mask1 = sw ? masks.gap_penalty_mask2 : masks.gap_penalty_mask1;
+    bool profile1_done = false;
+    // A two-row group's switches depend on the rows' identity, read from copies.
+    if (!g.in_place.codes.empty() && nseqs1 != 2) {
+        const GapSwitches s1 = gap_switches(gap, struct1, nseqs1, 0);
+        const GapSumsWanted wanted = gap_sums_wanted(s1, gap.dnaflag);
+        const CodeTable is_hydrophilic = hydrophilic_codes(gap.hyd_residues);
+        GapColumnSums sums;
+        profile1_done = group_profile_pass(
+            g.in_place, 0, nseqs1, prf_length1, g.aln_weight, params.matrix, gap.use_endgaps,
+            wanted.residue ? propensity_weights().data() : nullptr,
+            wanted.hydrophilic ? is_hydrophilic.data() : nullptr, sums, profile1, params.workers);
+        if (profile1_done)
+            gap_coeff_from_sums(sums, {}, s1, gaps, profile1, struct1, mask1, nseqs1, prf_length1,
+                                bp.gapcoef, bp.lencoef, gap, messages);
+    }
+    if (!profile1_done) {
+        if (!g.in_place.codes.empty()) copy_rows_in_place(g);
+        calc_gap_coeff(g.alignment, gaps, profile1, struct1, mask1, 0, nseqs1, prf_length1,
+                       bp.gapcoef, bp.lencoef, gap, messages);
+        calc_prf1(profile1, g.alignment, gaps, params.matrix, g.aln_weight, prf_length1, 0, nseqs1,
+                  params.workers);
+    }
     calc_gap_coeff(g.alignment, gaps, profile2, sw ? mask1_on : mask2_on,
                    sw ? masks.gap_penalty_mask1 : masks.gap_penalty_mask2, nseqs1, nseqs1 + nseqs2,
                    prf_length2, bp.gapcoef, bp.lencoef, gap, messages);
@@ -430,12 +482,14 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
                          !plain_path(result.aln_path1, result.alignment_len) ||
                          !plain_path(result.aln_path2, result.alignment_len);
     if (rebuild) {
+        if (!g.in_place.codes.empty()) copy_rows_in_place(g);
         add_ggaps(g, result.aln_path1, result.aln_path2, result.alignment_len, debug, messages,
                   params.workers);
     } else {
         // The store's rows take the gaps at the write-back; these copies are done with.
         GroupRows().swap(g.alignment);
         std::vector<int>().swap(g.residue_counts);
+        g.in_place = RowsInPlace{};
     }
     result.rows_rebuilt = rebuild;
     result.groups = std::move(groups);
@@ -511,7 +565,8 @@ int align_groups(ProfileContext& context, std::vector<int>& group, const std::ve
                  bool distance_tree) {
     // One step at a time: its passes over the rows may take every worker.
     const unsigned workers = context.workers;
-    ProfileGroups groups = collect_groups(context.store, group, aligned, workers);
+    // Nothing changes the store's rows before the write-back: group 1 is read where it is.
+    ProfileGroups groups = collect_groups(context.store, group, aligned, workers, true);
     if (groups.nseqs1 == 0 || groups.nseqs2 == 0) return 0;
     ProfileParams params =
         profile_params(context.store, groups, context.settings, context.user_matrices,

@@ -50,17 +50,23 @@ struct ProfileGroups {
     // the rows (so group_lengths need not read them again); empty when the rows were made
     // otherwise. Gap insertion leaves these counts as they are.
     std::vector<int> residue_counts;
+    // Group 1's rows where collect_groups left them in the store (rows 0..nseqs1 - 1; their
+    // entries of `alignment` are then empty); empty when every row was copied.
+    RowsInPlace in_place;
 };
 
 // Drops unaligned sequences from `group`, exchanges the group numbers 1 and 2 in `group` when
 // group 1 is the smaller (so that group 1 is the larger from here on; a tie keeps the
 // caller's order), and copies the members into rows in increasing store order, group 1 first,
 // counting each row's positions that hold neither gap code (residue_counts).
+// With rows_in_place, group 1's rows are not copied but read where they are (in_place, with the
+// bounds of their residues): the groups then read the store's rows until these change.
 // Returns groups with nseqs1 or nseqs2 of 0 (and no rows) when either group is empty. Reads
 // store.seq_array, seqlen_array, seq_weight. The rows of large groups are copied by up to
 // `workers` workers. Cost O(total length of the members).
 ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group,
-                             const std::vector<int>& aligned, unsigned workers = 1);
+                             const std::vector<int>& aligned, unsigned workers = 1,
+                             bool rows_in_place = false);
 
 // Base gap penalties of one alignment and what they were derived from.
 struct BasePenalties {
@@ -152,7 +158,9 @@ struct ProfileAlignment {
 // neither 1 nor 2, the rows are otherwise dropped). Reads nothing but its arguments; the debug
 // output (calc_gap_coeff's, the profiles when debug > 4, pdiff's and the rows) is returned in
 // `messages`, the one line for standard error (calc_gap_coeff's) in `stderr_text`. Cost
-// O(prf_length1 x prf_length2) time, linear space.
+// O(prf_length1 x prf_length2) time, linear space. Rows of group 1 read in place (collect_groups)
+// must stay as they are until prfalign returns; their profile and penalties come from one pass
+// over them (group_profile_pass), the same values.
 ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
                           const ProfileParams& params);
 

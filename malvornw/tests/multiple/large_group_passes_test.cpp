@@ -217,6 +217,86 @@ TEST_P(LargeGroup, ProfilesOfRepeatedColumnsRepeat) {
     }
 }
 
+// The rows of `g` read in place, as collect_groups leaves group 1's rows in the store.
+RowsInPlace in_place_of(const Group& g) {
+    RowsInPlace in;
+    for (const auto& row : g.rows) {
+        const int len = static_cast<int>(row.size()) - 1;
+        int non_gaps = 0;
+        const ResidueBounds b = residue_bounds(row.data(), len, &non_gaps);
+        in.codes.push_back(row.data());
+        in.lens.push_back(len);
+        in.first_residue.push_back(b.first);
+        in.residue_end.push_back(b.end);
+    }
+    return in;
+}
+
+// The one pass over rows read in place gives group 1's profile, gap counts, penalties and
+// debug text exactly as calc_gap_coeff and calc_prf1 reading copies row by row: with and
+// without terminal gaps, protein and DNA, under a mask, with the hydrophilic and residue
+// adjustments each off, any number of workers.
+TEST_P(LargeGroup, OnePassGivesWhatTheRowByRowPassesGive) {
+    const Case& k = GetParam();
+    struct Variant {
+        const char* name;
+        bool use_endgaps, dna, masked, no_hyd, no_pref;
+        int debug;
+    };
+    const Variant variants[] = {
+        {"plain", false, false, false, false, false, 0},
+        {"endgaps", true, false, false, false, false, 0},
+        {"dna", false, true, false, false, false, 0},
+        {"mask", false, false, true, false, false, 0},
+        {"no_hyd", false, false, false, true, false, 2},
+        {"no_pref", true, false, false, false, true, 2},
+    };
+    WorkingMatrix m{};
+    Lcg rng(17);
+    for (auto& line : m)
+        for (int& v : line) v = rng.below(61) - 30;
+    for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+        const Group g = make_group(seed, k.nrows, k.prf_length, k.letters);
+        const int n = static_cast<int>(g.rows.size());
+        std::string mask;
+        for (int c = 0; c < g.prf_length - 5; ++c) mask += static_cast<char>('0' + rng.below(10));
+        for (const Variant& v : variants) {
+            SCOPED_TRACE(std::string(k.name) + " " + v.name + " seed " + std::to_string(seed));
+            GapSettings settings;
+            settings.use_endgaps = v.use_endgaps;
+            settings.dnaflag = v.dna;
+            settings.no_hyd_penalties = v.no_hyd;
+            settings.no_pref_penalties = v.no_pref;
+            settings.debug = v.debug;
+            settings.workers = 1;
+            std::vector<int> gaps;
+            Profile expected = make_profile(g.prf_length);
+            StringReporter expected_text;
+            calc_gap_coeff(g.rows, gaps, expected, v.masked, mask, 0, n, g.prf_length, 800, 20,
+                           settings, expected_text);
+            calc_prf1(expected, g.rows, gaps, m, g.weights, g.prf_length, 0, n, 1);
+
+            const GapSwitches sw = gap_switches(settings, v.masked, n, 0);
+            const GapSumsWanted wanted = gap_sums_wanted(sw, v.dna);
+            const CodeTable hyd = hydrophilic_codes(settings.hyd_residues);
+            GapColumnSums sums;
+            Profile profile = make_profile(g.prf_length);
+            ASSERT_TRUE(group_profile_pass(
+                in_place_of(g), 0, n, g.prf_length, g.weights, m, v.use_endgaps,
+                wanted.residue ? propensity_weights().data() : nullptr,
+                wanted.hydrophilic ? hyd.data() : nullptr, sums, profile, k.workers));
+            std::vector<int> pass_gaps;
+            StringReporter text;
+            gap_coeff_from_sums(sums, {}, sw, pass_gaps, profile, v.masked, mask, n, g.prf_length,
+                                800, 20, settings, text);
+            EXPECT_EQ(pass_gaps, gaps);
+            for (int c = 0; c < g.prf_length + 2; ++c)
+                ASSERT_EQ(profile[sz(c)], expected[sz(c)]) << "record " << c;
+            EXPECT_EQ(text.text, expected_text.text);
+        }
+    }
+}
+
 // Rebuilding the rows along the paths: each row takes its next code at a 2, an aligner gap at
 // a 1, end_of_row once its codes are used up; a value other than 1 or 2 leaves end_of_row and
 // is reported once per row (and per such position).
