@@ -53,6 +53,9 @@ bool plain_path(const std::vector<char>& path, int len) {
     return true;
 }
 
+// How many times faster than a pass over the rows' codes the in-place gap insertion moves them.
+constexpr int in_place_move_speed = 16;
+
 // A stretch of one path: positions at..at + count - 1 all 2 (taking the row's codes
 // from..from + count - 1) or all 1 (gaps).
 struct PathRun {
@@ -208,15 +211,18 @@ ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group
         in.lens.resize(sz(g.nseqs1));
         in.first_residue.resize(sz(g.nseqs1));
         in.residue_end.resize(sz(g.nseqs1));
-        for (int r = 0; r < g.nseqs1; ++r) {
-            const char* codes = store.seq_array[sz(g.members[sz(r)])].data() + 1;
-            const int len = g.aln_len[sz(r)];
-            const ResidueBounds b = residue_bounds(codes, len, &g.residue_counts[sz(r)]);
-            in.codes[sz(r)] = codes;
-            in.lens[sz(r)] = len;
-            in.first_residue[sz(r)] = b.first;
-            in.residue_end[sz(r)] = b.end;
-        }
+        const int scan_blocks = block_count(g.nseqs1, g.prf_length1, workers);
+        for_blocks(0, g.nseqs1, scan_blocks, [&](int from, int to, int) {
+            for (int r = from; r < to; ++r) {
+                const char* codes = store.seq_array[sz(g.members[sz(r)])].data() + 1;
+                const int len = g.aln_len[sz(r)];
+                const ResidueBounds b = residue_bounds(codes, len, &g.residue_counts[sz(r)]);
+                in.codes[sz(r)] = codes;
+                in.lens[sz(r)] = len;
+                in.first_residue[sz(r)] = b.first;
+                in.residue_end[sz(r)] = b.end;
+            }
+        });
     }
     for (int r = copied_from; r < nrows; ++r) g.alignment[sz(r)].reserve(sz(g.aln_len[sz(r)]) + 1);
     const int blocks =
@@ -535,12 +541,14 @@ void write_back_alignment(SequenceStore& store, ProfileMasks& masks, const Profi
     if (!result.rows_rebuilt) {
         const std::vector<PathRun> runs1 = path_runs(result.aln_path1, alignment_len);
         const std::vector<PathRun> runs2 = path_runs(result.aln_path2, alignment_len);
-        for_blocks(
-            0, nrows, block_count(nrows, alignment_len, workers), [&](int from, int to, int) {
-                for (int r = from; r < to; ++r)
-                    insert_gaps_in_place(store.seq_array[sz(g.members[sz(r)])], g.aln_len[sz(r)],
-                                         r < g.nseqs1 ? runs1 : runs2, alignment_len);
-            });
+        // Moving codes within a row runs at the speed of memory, many times that of the other
+        // passes over the rows: only a far larger group is worth the workers' wake-up.
+        const int blocks = block_count(nrows, alignment_len / in_place_move_speed, workers);
+        for_blocks(0, nrows, blocks, [&](int from, int to, int) {
+            for (int r = from; r < to; ++r)
+                insert_gaps_in_place(store.seq_array[sz(g.members[sz(r)])], g.aln_len[sz(r)],
+                                     r < g.nseqs1 ? runs1 : runs2, alignment_len);
+        });
         return;
     }
     for_blocks(0, nrows, block_count(nrows, alignment_len, workers), [&](int from, int to, int) {

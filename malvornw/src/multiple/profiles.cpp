@@ -242,6 +242,48 @@ void prefetch(const char* at) {
 #endif
 }
 
+// The matrix in double precision, when every sum of calc_prf1's cells is a whole number below
+// 2^53 and so exact in double in any order: the weights' magnitudes add up to `magnitude`.
+struct ExactMatrix {
+    bool exact = false;
+    std::array<std::array<double, NUMRES>, NUMRES> cell{};
+};
+
+ExactMatrix exact_matrix(const WorkingMatrix& matrix, std::int64_t magnitude) {
+    ExactMatrix e;
+    std::int64_t largest = 0;
+    for (const auto& row : matrix)
+        for (int v : row) largest = std::max(largest, std::abs(std::int64_t{v}));
+    constexpr std::int64_t exact_limit = std::int64_t{1} << 53;
+    e.exact = largest == 0 || magnitude <= exact_limit / largest - 1;
+    if (!e.exact) return e;
+    for (std::size_t d = 0; d < NUMRES; ++d)
+        for (std::size_t r = 0; r < NUMRES; ++r) e.cell[d][r] = matrix[d][r];
+    return e;
+}
+
+// prf1_record's cells for a column holding residues, its sums taken in double along the rows of
+// the matrix (one row per code the column holds, every cell at once): whole numbers below 2^53,
+// so the same values as the 64-bit sums, and rounded to single precision the same way.
+void prf1_record_exact(ProfileColumn& rec, const CodeWeights& w, int count, int numseq,
+                       std::int64_t sum, const ExactMatrix& e) {
+    std::array<double, NUMRES> f{};
+    for (int d = 0; d < NUMRES; ++d) {
+        const std::int64_t wd = w[static_cast<std::size_t>(d)];
+        if (wd == 0) continue;
+        const double x = static_cast<double>(wd);
+        const auto& row = e.cell[static_cast<std::size_t>(d)];
+        for (std::size_t r = 0; r < NUMRES; ++r) f[r] += x * row[r];
+    }
+    const float scale = static_cast<float>(numseq - count) / static_cast<float>(numseq);
+    auto cell = [&](int r) {
+        return static_cast<int>(
+            (static_cast<float>(f[static_cast<std::size_t>(r)]) / static_cast<float>(sum)) * scale);
+    };
+    for (int r = 0; r <= max_aa; ++r) rec[static_cast<std::size_t>(r)] = cell(r);
+    for (int g : gap_codes) rec[static_cast<std::size_t>(g)] = cell(g);
+}
+
 } // namespace
 
 ResidueBounds residue_bounds(const char* codes, int len, int* non_gaps) {
@@ -289,6 +331,7 @@ bool group_profile_pass(const RowsInPlace& rows, int first, int last, int prf_le
     sums.residue.assign(residue_weight != nullptr ? len : 0, 0);
     sums.hydrophilic.assign(hydrophilic != nullptr ? len : 0, 0);
     const CodeFactsTable facts = code_facts(residue_weight, hydrophilic);
+    const ExactMatrix exact = exact_matrix(matrix, magnitude);
     const bool runs_wanted = hydrophilic != nullptr;
 
     auto stretch = [&](PassScratch& s, int c0, int c1) {
@@ -383,7 +426,10 @@ bool group_profile_pass(const RowsInPlace& rows, int first, int last, int prf_le
             }
             w[gap_pos1] = sum - other;
             w[uncounted_slot] = 0;
-            prf1_record(profile[col + 1], w, gaps, numseq, sum, matrix);
+            if (exact.exact && gaps != numseq && sum != 0)
+                prf1_record_exact(profile[col + 1], w, gaps, numseq, sum, exact);
+            else
+                prf1_record(profile[col + 1], w, gaps, numseq, sum, matrix);
         }
     };
 

@@ -235,25 +235,30 @@ RowsInPlace in_place_of(const Group& g) {
 // The one pass over rows read in place gives group 1's profile, gap counts, penalties and
 // debug text exactly as calc_gap_coeff and calc_prf1 reading copies row by row: with and
 // without terminal gaps, protein and DNA, under a mask, with the hydrophilic and residue
-// adjustments each off, any number of workers.
+// adjustments each off, weights of 0, weights and matrix cells so large that the cells' sums
+// pass 2^53, any number of workers.
 TEST_P(LargeGroup, OnePassGivesWhatTheRowByRowPassesGive) {
     const Case& k = GetParam();
     struct Variant {
         const char* name;
         bool use_endgaps, dna, masked, no_hyd, no_pref;
         int debug;
+        int weight_factor; // each row's weight times this
+        int cell_factor;   // each matrix cell times this
     };
     const Variant variants[] = {
-        {"plain", false, false, false, false, false, 0},
-        {"endgaps", true, false, false, false, false, 0},
-        {"dna", false, true, false, false, false, 0},
-        {"mask", false, false, true, false, false, 0},
-        {"no_hyd", false, false, false, true, false, 2},
-        {"no_pref", true, false, false, false, true, 2},
+        {"plain", false, false, false, false, false, 0, 1, 1},
+        {"endgaps", true, false, false, false, false, 0, 1, 1},
+        {"dna", false, true, false, false, false, 0, 1, 1},
+        {"mask", false, false, true, false, false, 0, 1, 1},
+        {"no_hyd", false, false, false, true, false, 2, 1, 1},
+        {"no_pref", true, false, false, false, true, 2, 1, 1},
+        {"zero_weights", false, false, false, false, false, 0, 0, 1},
+        {"beyond_2_53", false, false, false, false, false, 0, 4000, 1 << 21},
     };
-    WorkingMatrix m{};
+    WorkingMatrix base{};
     Lcg rng(17);
-    for (auto& line : m)
+    for (auto& line : base)
         for (int& v : line) v = rng.below(61) - 30;
     for (std::uint64_t seed = 1; seed <= 2; ++seed) {
         const Group g = make_group(seed, k.nrows, k.prf_length, k.letters);
@@ -262,6 +267,11 @@ TEST_P(LargeGroup, OnePassGivesWhatTheRowByRowPassesGive) {
         for (int c = 0; c < g.prf_length - 5; ++c) mask += static_cast<char>('0' + rng.below(10));
         for (const Variant& v : variants) {
             SCOPED_TRACE(std::string(k.name) + " " + v.name + " seed " + std::to_string(seed));
+            WorkingMatrix m = base;
+            for (auto& line : m)
+                for (int& cell : line) cell *= v.cell_factor;
+            std::vector<int> weights = g.weights;
+            for (int& w : weights) w *= v.weight_factor;
             GapSettings settings;
             settings.use_endgaps = v.use_endgaps;
             settings.dnaflag = v.dna;
@@ -274,7 +284,7 @@ TEST_P(LargeGroup, OnePassGivesWhatTheRowByRowPassesGive) {
             StringReporter expected_text;
             calc_gap_coeff(g.rows, gaps, expected, v.masked, mask, 0, n, g.prf_length, 800, 20,
                            settings, expected_text);
-            calc_prf1(expected, g.rows, gaps, m, g.weights, g.prf_length, 0, n, 1);
+            calc_prf1(expected, g.rows, gaps, m, weights, g.prf_length, 0, n, 1);
 
             const GapSwitches sw = gap_switches(settings, v.masked, n, 0);
             const GapSumsWanted wanted = gap_sums_wanted(sw, v.dna);
@@ -282,7 +292,7 @@ TEST_P(LargeGroup, OnePassGivesWhatTheRowByRowPassesGive) {
             GapColumnSums sums;
             Profile profile = make_profile(g.prf_length);
             ASSERT_TRUE(group_profile_pass(
-                in_place_of(g), 0, n, g.prf_length, g.weights, m, v.use_endgaps,
+                in_place_of(g), 0, n, g.prf_length, weights, m, v.use_endgaps,
                 wanted.residue ? propensity_weights().data() : nullptr,
                 wanted.hydrophilic ? hyd.data() : nullptr, sums, profile, k.workers));
             std::vector<int> pass_gaps;
@@ -431,6 +441,70 @@ TEST_P(LargeGroup, WriteBackInsertsTheGapsIntoTheStoreRowsAsTheRebuiltRowsGive) 
         ASSERT_EQ(from_rows.seq_array[sz(s)], expected) << "sequence " << s;
     }
     EXPECT_EQ(store.max_aln_length, from_rows.max_aln_length);
+}
+
+// A step whose group 1 is read in the store (as align_groups collects it) gives what the same
+// step gives on copied rows: the paths, score, messages and standard error text, and the store
+// after the write-back. Groups 1 of one row, of two rows (whose rules read copies), a debug
+// level that prints the rebuilt rows, and a large group over several workers.
+TEST(RowsInPlace, AStepGivesWhatItGivesOnCopiedRows) {
+    struct K {
+        const char* name;
+        int nrows, prf_length;
+        int every; // every such sequence in group 2, the others in group 1
+        int debug;
+        unsigned workers;
+    };
+    const K cases[] = {
+        {"one_row", 2, 60, 2, 0, 1},
+        {"two_rows", 3, 80, 3, 0, 1},
+        {"debug", 30, 90, 4, 1, 1},
+        {"large", 900, 640, 300, 0, 8},
+    };
+    WorkingMatrix m{};
+    Lcg rng(23);
+    for (auto& line : m)
+        for (int& v : line) v = rng.below(41) - 12;
+    for (const K& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Group g = make_group(31, k.nrows, k.prf_length, "ACDEFGHIKLMNPQRSTVWY");
+        const SequenceStore store = store_of(g);
+        std::vector<int> group(sz(k.nrows) + 1, 0), aligned(sz(k.nrows) + 1, 1);
+        for (int s = 1; s <= k.nrows; ++s) group[sz(s)] = s % k.every == 0 ? 2 : 1;
+        std::vector<int> group_copied = group, group_in_place = group;
+        ProfileGroups copied = collect_groups(store, group_copied, aligned, k.workers);
+        ProfileGroups in_place = collect_groups(store, group_in_place, aligned, k.workers, true);
+        EXPECT_EQ(group_in_place, group_copied);
+        EXPECT_EQ(in_place.residue_counts, copied.residue_counts);
+
+        ProfileParams params;
+        params.gap_settings.debug = k.debug;
+        params.limits = cost_limits(copied.prf_length1, copied.prf_length2);
+        params.gap_settings.limits = params.limits;
+        params.matrix = m;
+        params.base = group_lengths(copied, false);
+        EXPECT_EQ(group_lengths(in_place, false).len1, params.base.len1);
+        params.base.gapcoef = 600;
+        params.base.lencoef = 30;
+        params.workers = k.workers;
+        params.rebuild_rows = false;
+        const ProfileMasks masks;
+        const ProfileAlignment a = prfalign(std::move(copied), masks, params);
+        const ProfileAlignment b = prfalign(std::move(in_place), masks, params);
+        EXPECT_EQ(b.aln_path1, a.aln_path1);
+        EXPECT_EQ(b.aln_path2, a.aln_path2);
+        EXPECT_EQ(b.alignment_len, a.alignment_len);
+        EXPECT_EQ(b.score, a.score);
+        EXPECT_EQ(b.messages, a.messages);
+        EXPECT_EQ(b.stderr_text, a.stderr_text);
+        EXPECT_EQ(b.rows_rebuilt, a.rows_rebuilt);
+        SequenceStore after_a = store, after_b = store;
+        ProfileMasks masks_a, masks_b;
+        write_back_alignment(after_a, masks_a, a, 1);
+        write_back_alignment(after_b, masks_b, b, k.workers);
+        for (int s = 1; s <= k.nrows; ++s)
+            ASSERT_EQ(after_b.seq_array[sz(s)], after_a.seq_array[sz(s)]) << "sequence " << s;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
