@@ -59,7 +59,10 @@ ProfileAlignment compute_step(const ProfileContext& context, const AlignmentSet&
                               const std::vector<int>& qualifies, bool distance_tree,
                               std::string& text, unsigned step_workers = 1) {
     std::vector<int> group = step_group(set, context.store.nseqs, qualifies);
-    ProfileGroups groups = collect_groups(context.store, group, qualifies, step_workers);
+    // Group 1 is read where it is: no step writes this step's rows before its own write-back
+    // (a step waits for every earlier one sharing a sequence with it, and the later ones wait
+    // for it), and the write-backs of other steps only touch their own rows.
+    ProfileGroups groups = collect_groups(context.store, group, qualifies, step_workers, true);
     StringReporter messages;
     // No series is in use here (concurrent_groups_allowed), so the flag is only read.
     bool series_warned = context.user_matrices.series_warned;

@@ -211,7 +211,10 @@ ProfileGroups collect_groups(const SequenceStore& store, std::vector<int>& group
         in.lens.resize(sz(g.nseqs1));
         in.first_residue.resize(sz(g.nseqs1));
         in.residue_end.resize(sz(g.nseqs1));
-        const int scan_blocks = block_count(g.nseqs1, g.prf_length1, workers);
+        // A read at the speed of memory: a few workers gain what there is, and each more adds
+        // to the wait for the last of them.
+        const int scan_blocks =
+            block_count(g.nseqs1, g.prf_length1, std::min(workers, step_threads_limit));
         for_blocks(0, g.nseqs1, scan_blocks, [&](int from, int to, int) {
             for (int r = from; r < to; ++r) {
                 const char* codes = store.seq_array[sz(g.members[sz(r)])].data() + 1;
