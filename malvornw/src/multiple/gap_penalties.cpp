@@ -1,7 +1,8 @@
 // Position-specific gap penalties of a group profile.
 //
-// Contents: cost_limits, gap_settings, gap_switches, percentid, calc_v_penalties, calc_p_penalties,
-// calc_h_penalties, local_penalty, gap_positions, length_factors, calc_gap_coeff.
+// Contents: propensity_weights, hydrophilic_codes, cost_limits, gap_settings, gap_switches,
+// percentid, calc_v_penalties, calc_p_penalties, calc_h_penalties, local_penalty, gap_positions,
+// length_factors, calc_gap_coeff, gap_sums_wanted, gap_coeff_from_sums.
 #include "multiple/gap_penalties.h"
 
 #include <algorithm>
