@@ -5,6 +5,7 @@
 #include "multiple/profile_dp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -98,7 +99,7 @@ int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vecto
 // ---------------------------------------------------------------------------------------------
 
 ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug,
-                     Reporter* reporter, unsigned workers)
+                     Reporter* reporter, unsigned workers, SimdLevel level)
     : p1_(profile1), p2_(profile2), prf_length1_(profile1.prf_length),
       prf_length2_(profile2.prf_length), debug_(debug), reporter_(reporter),
       workers_(std::clamp(workers, 1u, step_threads_limit)),
@@ -132,8 +133,14 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
         stride_ = sparse_cells;
     } else {
         kind_ = ScoreKind::dense;
-        return;
     }
+    if (kind_ != ScoreKind::dense) fill_slots();
+    if (lanes_hold_values()) kernels_ = profile_row_kernels(level);
+    if (kernels_ != nullptr) no_extensions_.assign(n, 0);
+}
+
+void ProfileDp::fill_slots() {
+    const std::size_t n = sz(prf_length2_) + 2;
     slot_cell_.assign(n * sz(stride_), 0);
     slot_value_.assign(n * sz(stride_), 0);
     for (int j = 1; j <= prf_length2_; ++j) {
@@ -148,6 +155,42 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
         }
     }
     if (kind_ == ScoreKind::single_cell && whole_cell_scores()) kind_ = ScoreKind::one_sequence;
+}
+
+bool ProfileDp::lanes_hold_values() const {
+    double open1 = 0, open2 = 0, ext1 = 0, ext2 = 0;
+    // The largest opening and extension of a profile; false when one is negative.
+    auto largest = [](const DpProfile& p, double& open, double& ext) {
+        for (std::size_t r = 0; r < p.open.size(); ++r) {
+            if (p.open[r] < 0 || p.ext[r] < 0) return false;
+            open = std::max(open, static_cast<double>(p.open[r]));
+            ext = std::max(ext, static_cast<double>(p.ext[r]));
+        }
+        return true;
+    };
+    if (!largest(p1_, open1, ext1) || !largest(p2_, open2, ext2)) return false;
+    // The largest column score: |sum of a[r] x b[r]| / 10 <= sum of |a[r]| x (largest |b[r]|).
+    std::array<double, profile_score_cells> most2{};
+    for (int j = 1; j <= prf_length2_; ++j)
+        for (std::size_t r = 0; r < most2.size(); ++r)
+            most2[r] = std::max(most2[r], std::abs(static_cast<double>(p2_.cells[sz(j)][r])));
+    double score = 0;
+    for (int i = 1; i <= prf_length1_; ++i) {
+        double sum = 0;
+        for (std::size_t r = 0; r < most2.size(); ++r)
+            if (kind_ == ScoreKind::one_sequence)
+                sum = std::max(sum, std::abs(static_cast<double>(p1_.cells[sz(i)][r])));
+            else
+                sum += std::abs(static_cast<double>(p1_.cells[sz(i)][r])) * most2[r] / 10;
+        score = std::max(score, sum);
+    }
+    // A path has at most prf_length1 + prf_length2 steps, each a score or a gap cell (an
+    // opening of each profile and an extension, plus an opening given back); the kernels add up
+    // to every extension of profile 2 and an opening.
+    const double steps = static_cast<double>(prf_length1_) + prf_length2_ + 4;
+    const double step = score + 2 * (open1 + open2) + ext1 + ext2;
+    const double most = steps * step + (prf_length2_ + 2) * ext2 + 2 * (open1 + open2);
+    return most < static_cast<double>(std::numeric_limits<int>::max() / 4);
 }
 
 bool ProfileDp::whole_cell_scores() const {
@@ -167,7 +210,8 @@ ProfileDp::ProfileDp(const ProfileDp& parent, ForkTag)
       prf_length2_(parent.prf_length2_), debug_(parent.debug_), reporter_(nullptr),
       charge1_(parent.charge1_), charge2_(parent.charge2_), kind_(parent.kind_),
       stride_(parent.stride_), nonzero_(parent.nonzero_), slot_cell_(parent.slot_cell_),
-      slot_value_(parent.slot_value_), workers_(parent.workers_),
+      slot_value_(parent.slot_value_), kernels_(parent.kernels_),
+      no_extensions_(parent.no_extensions_), workers_(parent.workers_),
       spare_threads_(parent.spare_threads_) {
     size_rows();
 }
@@ -300,51 +344,48 @@ void ProfileDp::forward_half(int A, int B, int mid, int N, int go1, KeptRows& ke
         DD[sz(j)] = t - open_penalty2(A + 1, B + j);
     }
 
-    int* __restrict hh = HH.data();
-    int* __restrict dd = DD.data();
-    const int* __restrict sc = row_scores_.data();
-    const int* __restrict o2 = p2_.open.data() + B;
-    const int* __restrict e2 = p2_.ext.data() + B;
-    const int* __restrict m2 = charge2_.data() + B;
+    ProfileRowPass pass;
+    pass.N = N;
+    pass.h = HH.data();
+    pass.d = DD.data();
+    pass.sc = row_scores_.data();
+    pass.o2 = p2_.open.data() + B;
+    pass.e2 = p2_.ext.data() + B;
+    pass.m2 = charge2_.data() + B;
+    if (kernels_ != nullptr) {
+        forward_sum_.resize(sz(N) + 1);
+        forward_fall_.resize(sz(N) + 1);
+        int sum = 0;
+        for (int j = 1; j <= N; ++j) {
+            forward_fall_[sz(j)] = sum - pass.o2[j];
+            sum += pass.e2[j];
+            forward_sum_[sz(j)] = sum;
+        }
+    }
     t = go1 ? -open_penalty2(A + 1, B) : 0;
     tl = -ext_penalty2(A + 1, B);
     for (int i = 1; i <= mid; ++i) {
         const int row = A + i;
-        const int o1 = p1_.open[sz(row)];
-        const int e1 = p1_.ext[sz(row)];
-        const int m1 = charge1_[sz(row)];
         row_scores(row, B, N, row_scores_.data());
-        int sd = hh[0];
         t = t + tl;
-        int h = t;
-        hh[0] = h;
-        int f = t - open_penalty1(row, B + 1);
-        for (int j = 1; j <= N; ++j) {
-            const int open = o2[j] + o1;
-            int g = open & m1;
-            int x = e2[j] & m1;
-            h = h - g - x;
-            f = f - x;
-            if (h > f) f = h;
-
-            g = open & m2[j];
-            x = e1 & m2[j];
-            h = hh[j] - g - x;
-            int e = dd[j] - x;
-            if (h > e) e = h;
-
-            h = sd + sc[j];
-            if (f > h) h = f;
-            if (e > h) h = e;
-
-            sd = hh[j];
-            hh[j] = h;
-            dd[j] = e;
+        pass.o1_along = pass.o1_across = p1_.open[sz(row)];
+        pass.e1_across = p1_.ext[sz(row)];
+        pass.m1 = charge1_[sz(row)];
+        pass.boundary = t;
+        pass.f_start = t - open_penalty1(row, B + 1);
+        if (kernels_ != nullptr) {
+            // An end row charges no gap along profile 2: no extensions to sum.
+            const bool charged = pass.m1 != 0;
+            pass.sum = charged ? forward_sum_.data() : no_extensions_.data();
+            pass.fall = charged ? forward_fall_.data() : no_extensions_.data();
+            kernels_->forward_row(pass);
+        } else {
+            scalar_forward_row(pass);
         }
         for (KeptRow& k : kept.forward)
             if (k.row == i) {
-                k.a.assign(hh, hh + N + 1);
-                k.b.assign(dd, dd + N + 1);
+                k.a.assign(HH.begin(), HH.begin() + N + 1);
+                k.b.assign(DD.begin(), DD.begin() + N + 1);
             }
     }
 }
@@ -359,90 +400,57 @@ void ProfileDp::reverse_half(int A, int B, int M, int mid, int N, int go2, KeptR
         gS[sz(j)] = open_penalty2(A + M, B + j);
     }
 
-    int* __restrict rr = RR.data();
-    int* __restrict ss = SS.data();
-    int* __restrict gs = gS.data();
-    const int* __restrict sc = reverse_scores_.data();
-    const int* __restrict o2 = p2_.open.data() + B;
-    const int* __restrict e2 = p2_.ext.data() + B;
-    const int* __restrict m2 = charge2_.data() + B;
-    auto keep_reverse = [&](int i) {
-        for (KeptRow& k : kept.reverse)
-            if (k.row == i) {
-                k.a.assign(rr, rr + N + 1);
-                k.b.assign(ss, ss + N + 1);
-                k.c.assign(gs, gs + N + 1);
-            }
-    };
+    ProfileRowPass pass;
+    pass.N = N;
+    pass.h = RR.data();
+    pass.d = SS.data();
+    pass.s = gS.data();
+    pass.sc = reverse_scores_.data();
+    pass.o2 = p2_.open.data() + B;
+    pass.e2 = p2_.ext.data() + B;
+    pass.m2 = charge2_.data() + B;
+    if (kernels_ != nullptr) {
+        reverse_sum_.resize(sz(N) + 1);
+        reverse_fall_.resize(sz(N) + 1);
+        int sum = 0;
+        reverse_sum_[sz(N)] = 0;
+        for (int j = N - 1; j >= 0; --j) {
+            sum += pass.e2[j + 1];
+            reverse_sum_[sz(j)] = sum;
+            reverse_fall_[sz(j)] = sum + pass.o2[j + 1];
+        }
+    }
     tl = 0;
     for (int i = M - 1; i >= mid; --i) {
         // Row A + i takes the gaps along profile 2, row A + i + 1 those along profile 1 and
         // the column scores; the row below that gives the openings the previous row charged.
         const int up = A + i;
         const int down = A + i + 1;
-        const int o1 = p1_.open[sz(up)];
-        const int m1 = charge1_[sz(up)];
-        const int o1_down = p1_.open[sz(down)];
-        const int e1_down = p1_.ext[sz(down)];
         row_scores(down, B, N, reverse_scores_.data());
-        int sd = rr[N];
-        int g = go2 ? -open_penalty2(down, B + N) : 0;
+        const int g = go2 ? -open_penalty2(down, B + N) : 0;
         tl = tl - ext_penalty2(down, B + N);
-        int h = g + tl;
-        rr[N] = h;
-        int t = open_penalty1(up, B + N);
-        int f = rr[N] - t;
-        if (i == M - 1) {
-            for (int j = N - 1; j >= 0; --j) {
-                g = (o2[j + 1] + o1) & m1;
-                int x = e2[j + 1] & m1;
-                h = h - g - x;
-                f = f - x - g + t;
-                if (h > f) f = h;
-                t = g;
-
-                g = (o1_down + o2[j]) & m2[j];
-                x = e1_down & m2[j];
-                h = rr[j] - g - x;
-                int e = ss[j] - x;
-                if (h > e) e = h;
-
-                h = sd + sc[j + 1];
-                if (f > h) h = f;
-                if (e > h) h = e;
-
-                sd = rr[j];
-                rr[j] = h;
-                ss[j] = e;
+        pass.o1_along = p1_.open[sz(up)];
+        pass.m1 = charge1_[sz(up)];
+        pass.o1_across = p1_.open[sz(down)];
+        pass.e1_across = p1_.ext[sz(down)];
+        pass.first = i == M - 1;
+        pass.o1_below = pass.first ? 0 : p1_.open[sz(down + 1)];
+        pass.boundary = g + tl;
+        pass.f_start = open_penalty1(up, B + N);
+        if (kernels_ != nullptr) {
+            const bool charged = pass.m1 != 0;
+            pass.sum = charged ? reverse_sum_.data() : no_extensions_.data();
+            pass.fall = charged ? reverse_fall_.data() : no_extensions_.data();
+            kernels_->reverse_row(pass);
+        } else {
+            scalar_reverse_row(pass);
+        }
+        for (KeptRow& k : kept.reverse)
+            if (k.row == i) {
+                k.a.assign(RR.begin(), RR.begin() + N + 1);
+                k.b.assign(SS.begin(), SS.begin() + N + 1);
+                k.c.assign(gS.begin(), gS.begin() + N + 1);
             }
-            keep_reverse(i);
-            continue;
-        }
-        const int o1_below = p1_.open[sz(down + 1)];
-        for (int j = N - 1; j >= 0; --j) {
-            g = (o2[j + 1] + o1) & m1;
-            int x = e2[j + 1] & m1;
-            h = h - g - x;
-            f = f - x - g + t;
-            if (h > f) f = h;
-            t = g;
-
-            g = (o1_down + o2[j]) & m2[j];
-            x = e1_down & m2[j];
-            h = rr[j] - g - x;
-            int e = ss[j] - x - g + ((o1_below + o2[j]) & m2[j]);
-            gs[j] = g;
-            if (h > e) e = h;
-
-            h = sd + sc[j + 1];
-            if (f > h) h = f;
-            if (e > h) h = e;
-
-            sd = rr[j];
-            rr[j] = h;
-            ss[j] = e;
-        }
-        keep_reverse(i);
     }
     SS[sz(N)] = RR[sz(N)];
     gS[sz(N)] = go2 ? open_penalty2(A + mid + 1, B + N) : 0;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "multiple/profile_dp_simd.h"
 #include "state/reporter.h"
 #include "state/residue_codes.h"
 
@@ -79,11 +80,13 @@ int ptracepath(const ProfilePath& path, std::vector<char>& aln_path1, std::vecto
 // debug prints from the recursion, debug 0..2) a large segment computes its forward and reverse
 // halves at the same time and hands its first sub-alignment to another thread, up to `workers`
 // threads in all (at most step_threads_limit); the path is put together in the order of the
-// one-thread recursion, so score and path are the same.
+// one-thread recursion, so score and path are the same. The rows of the two halves run on the
+// vector kernels of `level` where the profiles allow them (see lanes_hold_values), with the same
+// values as the one-cell loops.
 class ProfileDp {
   public:
     ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int debug, Reporter* reporter,
-              unsigned workers = 1);
+              unsigned workers = 1, SimdLevel level = full_pair_simd_level());
 
     // (sum over the score cells of P1[i][r] x P2[j][r]) / 10, truncated toward zero; i, j are
     // records (1..prf_length).
@@ -150,8 +153,15 @@ class ProfileDp {
     // profile-1 cell times 10 leaves the int range, so a column's score is the profile-1 cell
     // of the sequence's code itself.
     enum class ScoreKind { one_sequence, single_cell, sparse, dense };
+    // The cell indices and values of profile 2's non-zero cells (single_cell and sparse).
+    void fill_slots();
     // True when the single-cell columns all allow one_sequence.
     bool whole_cell_scores() const;
+    // True when the row kernels give the one-cell loops' values: no gap opening or extension is
+    // negative, and every value of the halves, with the running sums of the extensions the
+    // kernels add, stays within a quarter of the int range (bounded from the largest score,
+    // opening and extension over a path through both profiles).
+    bool lanes_hold_values() const;
     // Non-zero cells kept per column of profile 2 in the sparse form; a column with more is
     // summed over every cell.
     static constexpr int sparse_cells = 4;
@@ -201,6 +211,11 @@ class ProfileDp {
     int stride_ = 1;
     std::vector<int> nonzero_, slot_cell_, slot_value_;
     std::vector<int> row_scores_, reverse_scores_; // 0..prf_length2, one per half
+    // The row kernels (null: the one-cell loops), the running sums of profile 2's extensions
+    // they read (see ProfileRowPass; one pair per half, as the halves may run at once) and the
+    // zeros they read instead on the end rows, which charge no gap along profile 2.
+    const ProfileRowKernels* kernels_ = nullptr;
+    std::vector<int> forward_sum_, forward_fall_, reverse_sum_, reverse_fall_, no_extensions_;
     std::vector<PathStep> steps_;
     unsigned workers_ = 1;
     std::shared_ptr<std::atomic<int>> spare_threads_; // threads the recursion may still start
