@@ -118,6 +118,9 @@ class ProfileDp {
 
     ProfilePath path;
 
+    // Whether the halves' rows run on vector kernels (false: the one-cell loops).
+    bool uses_row_kernels() const { return kernels_ != nullptr; }
+
     // Segments of fewer cells (M x N) are not split over threads: a thread costs about as much
     // as this many cells.
     static constexpr long long parallel_cells = 1 << 16;
