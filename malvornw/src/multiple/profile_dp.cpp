@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "multiple/row_blocks.h"
@@ -169,21 +170,24 @@ bool ProfileDp::lanes_hold_values() const {
         return true;
     };
     if (!largest(p1_, open1, ext1) || !largest(p2_, open2, ext2)) return false;
-    // The largest column score: |sum of a[r] x b[r]| / 10 <= sum of |a[r]| x (largest |b[r]|).
-    std::array<double, profile_score_cells> most2{};
+    // The largest column score: |sum of a[r] x b[r]| / 10 <= (sum of |a[r]|) x (largest |b[r]|)
+    // / 10, or the largest |a[r]| for one sequence (sums of 28 magnitudes of ints, in 64 bits).
+    auto magnitude = [](int v) { return v < 0 ? -std::int64_t{v} : std::int64_t{v}; };
+    std::int64_t most2 = 0;
     for (int j = 1; j <= prf_length2_; ++j)
-        for (std::size_t r = 0; r < most2.size(); ++r)
-            most2[r] = std::max(most2[r], std::abs(static_cast<double>(p2_.cells[sz(j)][r])));
-    double score = 0;
+        for (int v : p2_.cells[sz(j)]) most2 = std::max(most2, magnitude(v));
+    std::int64_t most1 = 0, row_sum = 0;
     for (int i = 1; i <= prf_length1_; ++i) {
-        double sum = 0;
-        for (std::size_t r = 0; r < most2.size(); ++r)
-            if (kind_ == ScoreKind::one_sequence)
-                sum = std::max(sum, std::abs(static_cast<double>(p1_.cells[sz(i)][r])));
-            else
-                sum += std::abs(static_cast<double>(p1_.cells[sz(i)][r])) * most2[r] / 10;
-        score = std::max(score, sum);
+        std::int64_t sum = 0;
+        for (int v : p1_.cells[sz(i)]) {
+            sum += magnitude(v);
+            most1 = std::max(most1, magnitude(v));
+        }
+        row_sum = std::max(row_sum, sum);
     }
+    const double score = kind_ == ScoreKind::one_sequence
+                             ? static_cast<double>(most1)
+                             : static_cast<double>(row_sum) * static_cast<double>(most2) / 10 + 1;
     // A path has at most prf_length1 + prf_length2 steps, each a score or a gap cell (an
     // opening of each profile and an extension, plus an opening given back); the kernels add up
     // to every extension of profile 2 and an opening.
