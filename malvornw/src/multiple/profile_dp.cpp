@@ -138,6 +138,32 @@ ProfileDp::ProfileDp(const DpProfile& profile1, const DpProfile& profile2, int d
     if (kind_ != ScoreKind::dense) fill_slots();
     if (lanes_hold_values()) kernels_ = profile_row_kernels(level);
     if (kernels_ != nullptr) no_extensions_.assign(n, 0);
+    // The column scores are sums modulo 2^32, which a kernel forms for any values.
+    static_assert(profile_score_cells >= 24 && profile_score_cells <= 32);
+    if (const ProfileRowKernels* k = profile_row_kernels(level); k != nullptr)
+        column_scores_ = k->column_scores;
+    if (column_scores_ != nullptr && kind_ == ScoreKind::dense) {
+        dense_cells_.assign(n * profile_score_cells, 0);
+        for (int j = 1; j <= prf_length2_; ++j)
+            for (std::size_t r = 0; r < profile_score_cells; ++r)
+                dense_cells_[r * n + sz(j)] = p2_.cells[sz(j)][r];
+    }
+    if (column_scores_ != nullptr && kind_ == ScoreKind::sparse) {
+        for (std::size_t k = 0; k < sparse_cells; ++k) {
+            by_slot_cell_[k].assign(n, 0);
+            by_slot_value_[k].assign(n, 0);
+        }
+        for (int j = 1; j <= prf_length2_; ++j) {
+            if (nonzero_[sz(j)] > sparse_cells) {
+                crowded_.push_back(j);
+                continue;
+            }
+            for (std::size_t k = 0; k < sparse_cells; ++k) {
+                by_slot_cell_[k][sz(j)] = slot_cell_[sz(j) * sparse_cells + k];
+                by_slot_value_[k][sz(j)] = slot_value_[sz(j) * sparse_cells + k];
+            }
+        }
+    }
 }
 
 void ProfileDp::fill_slots() {
@@ -215,7 +241,9 @@ ProfileDp::ProfileDp(const ProfileDp& parent, ForkTag)
       charge1_(parent.charge1_), charge2_(parent.charge2_), kind_(parent.kind_),
       stride_(parent.stride_), nonzero_(parent.nonzero_), slot_cell_(parent.slot_cell_),
       slot_value_(parent.slot_value_), kernels_(parent.kernels_),
-      no_extensions_(parent.no_extensions_), workers_(parent.workers_),
+      no_extensions_(parent.no_extensions_), column_scores_(parent.column_scores_),
+      by_slot_cell_(parent.by_slot_cell_), by_slot_value_(parent.by_slot_value_),
+      crowded_(parent.crowded_), dense_cells_(parent.dense_cells_), workers_(parent.workers_),
       spare_threads_(parent.spare_threads_) {
     size_rows();
 }
@@ -287,6 +315,38 @@ int ProfileDp::gap_penalty2(int i, int j, int k) const {
 // order, so leaving out the zero products and reordering the rest gives prfscore's value.
 void ProfileDp::row_scores(int i, int B, int N, int* __restrict out) const {
     const int* __restrict a = p1_.cells[sz(i)].data();
+    auto dense = [a](const std::array<int, profile_score_cells>& b) {
+        unsigned sum = 0;
+        for (int r = 0; r < profile_score_cells; ++r)
+            sum += static_cast<unsigned>(a[r]) * static_cast<unsigned>(b[sz(r)]);
+        return static_cast<int>(sum) / 10;
+    };
+    if (column_scores_ != nullptr) {
+        ColumnScorePass pass;
+        pass.a = a;
+        pass.cells = profile_score_cells;
+        pass.N = N;
+        pass.out = out;
+        if (kind_ == ScoreKind::dense) {
+            pass.dense = dense_cells_.data() + B;
+            pass.stride = prf_length2_ + 2;
+        } else if (kind_ == ScoreKind::sparse) {
+            pass.slots = sparse_cells;
+            for (std::size_t k = 0; k < sparse_cells; ++k) {
+                pass.cell[k] = by_slot_cell_[k].data() + B;
+                pass.value[k] = by_slot_value_[k].data() + B;
+            }
+        } else {
+            pass.whole = kind_ == ScoreKind::one_sequence;
+            pass.cell[0] = slot_cell_.data() + B;
+            pass.value[0] = slot_value_.data() + B;
+        }
+        column_scores_(pass);
+        for (auto r = std::lower_bound(crowded_.begin(), crowded_.end(), B + 1);
+             r != crowded_.end() && *r <= B + N; ++r)
+            out[*r - B] = dense(p2_.cells[sz(*r)]);
+        return;
+    }
     if (kind_ == ScoreKind::one_sequence) {
         const int* __restrict cell = slot_cell_.data() + B;
         for (int j = 1; j <= N; ++j) out[j] = a[cell[j]];
@@ -301,12 +361,6 @@ void ProfileDp::row_scores(int i, int B, int N, int* __restrict out) const {
         }
         return;
     }
-    auto dense = [a](const std::array<int, profile_score_cells>& b) {
-        unsigned sum = 0;
-        for (int r = 0; r < profile_score_cells; ++r)
-            sum += static_cast<unsigned>(a[r]) * static_cast<unsigned>(b[sz(r)]);
-        return static_cast<int>(sum) / 10;
-    };
     if (kind_ == ScoreKind::dense) {
         for (int j = 1; j <= N; ++j) out[j] = dense(p2_.cells[sz(B + j)]);
         return;

@@ -219,6 +219,14 @@ class ProfileDp {
     // zeros they read instead on the end rows, which charge no gap along profile 2.
     const ProfileRowKernels* kernels_ = nullptr;
     std::vector<int> forward_sum_, forward_fall_, reverse_sum_, reverse_fall_, no_extensions_;
+    // The column-score kernel of the level (null: the loops of row_scores) and, for the sparse
+    // form, each slot's cells and values by record (0 and 0 on crowded columns) and the crowded
+    // records in order, which are summed over every cell as before.
+    void (*column_scores_)(const ColumnScorePass&) = nullptr;
+    std::array<std::vector<int>, sparse_cells> by_slot_cell_, by_slot_value_;
+    std::vector<int> crowded_;
+    // The dense form for the kernel: cell r of record j at r x (prf_length2 + 2) + j.
+    std::vector<int> dense_cells_;
     std::vector<PathStep> steps_;
     unsigned workers_ = 1;
     std::shared_ptr<std::atomic<int>> spare_threads_; // threads the recursion may still start

@@ -48,6 +48,37 @@ struct Avx2 {
     static R first(R v) { return _mm256_permutevar8x32_epi32(v, _mm256_set1_epi32(0)); }
     static int last_lane(R v) { return _mm256_extract_epi32(v, 7); }
     static int first_lane(R v) { return _mm_cvtsi128_si32(_mm256_castsi256_si128(v)); }
+    static R mullo(R a, R b) { return _mm256_mullo_epi32(a, b); }
+    // A record's cells in four registers: 0..7, 8..15, 16..23 and the last eight (cells 24 to
+    // 32 of them), looked up by lane permutes.
+    struct Table {
+        R low, mid, high, last;
+        R last_start;
+    };
+    static Table cell_table(const int* a, int cells) {
+        return {load(a), load(a + 8), load(a + 16), load(a + cells - 8), set1(cells - 8)};
+    }
+    // Lane j: a[index[j]]; a permute reads the low 3 bits of each index, and the registers
+    // further up take the lanes whose index reaches them.
+    static R lookup(const Table& t, R index) {
+        R r = _mm256_permutevar8x32_epi32(t.low, index);
+        r = _mm256_blendv_epi8(r, _mm256_permutevar8x32_epi32(t.mid, index),
+                               _mm256_cmpgt_epi32(index, set1(7)));
+        r = _mm256_blendv_epi8(r, _mm256_permutevar8x32_epi32(t.high, index),
+                               _mm256_cmpgt_epi32(index, set1(15)));
+        const R from_last = sub(index, t.last_start);
+        return _mm256_blendv_epi8(r, _mm256_permutevar8x32_epi32(t.last, from_last),
+                                  _mm256_cmpgt_epi32(from_last, set1(-1)));
+    }
+    // x / 10 truncated toward zero, as the compiler divides: the high half of x times
+    // 0x66666667 shifted right by 2, plus 1 where x is negative.
+    static R div10(R x) {
+        const R magic = set1(0x66666667);
+        const R even = _mm256_srli_epi64(_mm256_mul_epi32(x, magic), 32);
+        const R odd = _mm256_mul_epi32(_mm256_srli_epi64(x, 32), magic);
+        const R high = _mm256_blend_epi32(even, odd, 0xAA);
+        return sub(_mm256_srai_epi32(high, 2), _mm256_srai_epi32(x, 31));
+    }
 };
 
 } // namespace
@@ -56,6 +87,7 @@ extern const ProfileRowKernels profile_row_kernels_avx2;
 const ProfileRowKernels profile_row_kernels_avx2 = {
     profile_kernels_detail::forward_row<Avx2>,
     profile_kernels_detail::reverse_row<Avx2>,
+    profile_kernels_detail::column_scores<Avx2>,
 };
 
 } // namespace malvorn

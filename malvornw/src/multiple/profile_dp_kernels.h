@@ -1,7 +1,7 @@
 // The row loops of the profile aligner's kernels, written once over a vector type V of W int
 // lanes and built by each kernel file for its instruction set (included only by those files).
 //
-// Contents: forward_row, reverse_row.
+// Contents: forward_row, reverse_row, column_scores.
 //
 // Forward row, a chunk of columns j..j + W - 1 at a time. The gap along profile 1,
 // e = max(DD - x', HH - g' - x'), and t = max(above-left + score, e) are independent per column.
@@ -113,6 +113,52 @@ template <class V> void reverse_row(const ProfileRowPass& p) {
     if (j >= 0) {
         const int t = (p.o2[j + 2] + p.o1_along) & p.m1; // the opening charged at column j + 1
         scalar_reverse_cells(p, j, rr[j + 1], V::first_lane(f), t, V::first_lane(prev_old));
+    }
+}
+
+// A chunk of columns at a time, the record's cells looked up from registers; the columns after
+// the last whole chunk one at a time, with the same sums.
+template <class V> void column_scores(const ColumnScorePass& p) {
+    using R = typename V::R;
+    constexpr int W = V::W;
+    const typename V::Table table = V::cell_table(p.a, p.cells);
+    const int N = p.N;
+    int* const out = p.out;
+    int j = 1;
+    if (p.dense != nullptr) {
+        for (; j + W - 1 <= N; j += W) {
+            R sum = V::set1(0);
+            for (int r = 0; r < p.cells; ++r)
+                sum = V::add(sum, V::mullo(V::set1(p.a[r]), V::load(p.dense + r * p.stride + j)));
+            V::store(out + j, V::div10(sum));
+        }
+        for (; j <= N; ++j) {
+            unsigned sum = 0;
+            for (int r = 0; r < p.cells; ++r)
+                sum += static_cast<unsigned>(p.a[r]) *
+                       static_cast<unsigned>(p.dense[r * p.stride + j]);
+            out[j] = static_cast<int>(sum) / 10;
+        }
+        return;
+    }
+    if (p.whole) {
+        const int* const cell = p.cell[0];
+        for (; j + W - 1 <= N; j += W) V::store(out + j, V::lookup(table, V::load(cell + j)));
+        for (; j <= N; ++j) out[j] = p.a[cell[j]];
+        return;
+    }
+    for (; j + W - 1 <= N; j += W) {
+        R sum = V::mullo(V::lookup(table, V::load(p.cell[0] + j)), V::load(p.value[0] + j));
+        for (int k = 1; k < p.slots; ++k)
+            sum = V::add(
+                sum, V::mullo(V::lookup(table, V::load(p.cell[k] + j)), V::load(p.value[k] + j)));
+        V::store(out + j, V::div10(sum));
+    }
+    for (; j <= N; ++j) {
+        unsigned sum = 0;
+        for (int k = 0; k < p.slots; ++k)
+            sum += static_cast<unsigned>(p.a[p.cell[k][j]]) * static_cast<unsigned>(p.value[k][j]);
+        out[j] = static_cast<int>(sum) / 10;
     }
 }
 

@@ -2,7 +2,7 @@
 // several columns at once, with the instruction set chosen when the program runs.
 //
 // Contents: ProfileRowPass, scalar_forward_cells, scalar_reverse_cells, scalar_forward_row,
-// scalar_reverse_row, ProfileRowKernels, profile_row_kernels.
+// scalar_reverse_row, ColumnScorePass, ProfileRowKernels, profile_row_kernels.
 //
 // The kernels give every cell exactly the value of the one-cell-at-a-time loops (the scalar
 // functions below, which the kernels also use for the columns left over after their last whole
@@ -65,9 +65,30 @@ void scalar_reverse_cells(const ProfileRowPass& p, int from, int h, int f, int t
 void scalar_forward_row(const ProfileRowPass& p);
 void scalar_reverse_row(const ProfileRowPass& p);
 
+// The column scores of one profile-1 record (its `cells` score cells in a, 24 to 32 of them)
+// against columns 1..N of profile 2: out[j] = (sum of the products) / 10, the products and sum
+// taken modulo 2^32 and the division truncating toward zero. The products are those of every
+// cell r, a[r] x dense[r x stride + j], when `dense` is set; else those of up to four cells
+// per column, a[cell[k][j]] x value[k][j] for k < slots; with `whole` (one cell of 10 a column,
+// slots 1) out[j] = a[cell[0][j]] itself.
+struct ColumnScorePass {
+    const int* a = nullptr;
+    int cells = 0;
+    int N = 0;
+    int slots = 1;
+    bool whole = false;
+    const int* cell[4] = {};
+    const int* value[4] = {};
+    const int* dense = nullptr;
+    int stride = 0;
+    int* out = nullptr;
+};
+
 struct ProfileRowKernels {
     void (*forward_row)(const ProfileRowPass& p);
     void (*reverse_row)(const ProfileRowPass& p);
+    // Null where the instruction set has no lane permutes to look the cells up with.
+    void (*column_scores)(const ColumnScorePass& p);
 };
 
 // The kernels of a level; null for SimdLevel::scalar.

@@ -48,6 +48,7 @@ extern const ProfileRowKernels profile_row_kernels_sse41;
 const ProfileRowKernels profile_row_kernels_sse41 = {
     profile_kernels_detail::forward_row<Sse41>,
     profile_kernels_detail::reverse_row<Sse41>,
+    nullptr,
 };
 
 } // namespace malvorn

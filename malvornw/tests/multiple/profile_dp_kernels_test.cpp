@@ -2,6 +2,7 @@
 // recursion on every instruction set against the plain cell-by-cell reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -192,6 +193,128 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RowCase>& param_info) {
         return std::string(param_info.param.name);
     });
+
+// ---------------------------------------------------------------------------------------------
+// Column scores
+// ---------------------------------------------------------------------------------------------
+
+// The kernels that have a column-score kernel.
+std::vector<const ProfileRowKernels*> score_kernels() {
+    std::vector<const ProfileRowKernels*> found;
+    for (SimdLevel level : vector_levels())
+        if (profile_row_kernels(level)->column_scores != nullptr)
+            found.push_back(profile_row_kernels(level));
+    return found;
+}
+
+// out[j] by the definition: the products and their sum modulo 2^32, divided truncating.
+std::vector<int> plain_scores(const ColumnScorePass& p) {
+    std::vector<int> out(sz(p.N) + 1, 0);
+    for (int j = 1; j <= p.N; ++j) {
+        unsigned sum = 0;
+        if (p.dense != nullptr) {
+            for (int r = 0; r < p.cells; ++r)
+                sum += static_cast<unsigned>(p.a[r]) *
+                       static_cast<unsigned>(p.dense[r * p.stride + j]);
+        } else if (p.whole) {
+            out[sz(j)] = p.a[p.cell[0][j]];
+            continue;
+        } else {
+            for (int k = 0; k < p.slots; ++k)
+                sum +=
+                    static_cast<unsigned>(p.a[p.cell[k][j]]) * static_cast<unsigned>(p.value[k][j]);
+        }
+        out[sz(j)] = static_cast<int>(sum) / 10;
+    }
+    return out;
+}
+
+TEST(ColumnScoreKernel, GivesTheSumsOfEveryForm) {
+    if (score_kernels().empty()) GTEST_SKIP() << "no column-score kernel on this processor";
+    constexpr int cells = profile_score_cells;
+    for (const ProfileRowKernels* kernels : score_kernels())
+        for (int N : {1, 5, 7, 8, 9, 16, 23, 64})
+            for (int form = 0; form < 4; ++form) // whole, one slot, four slots, every cell
+                for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+                    // Small cells, then cells whose products and sums wrap around.
+                    const int span = seed <= 2 ? 1000 : INT_MAX / 2;
+                    Lcg rng(seed * 100 + sz(N) * 4 + sz(form));
+                    std::vector<int> a(cells);
+                    for (int& v : a) v = rng.between(-span, span);
+                    const int stride = N + 2;
+                    std::vector<int> dense(sz(cells * stride));
+                    for (int& v : dense) v = rng.between(-span, span);
+                    std::vector<std::vector<int>> cell(4, std::vector<int>(sz(N) + 1));
+                    std::vector<std::vector<int>> value(4, std::vector<int>(sz(N) + 1));
+                    for (int k = 0; k < 4; ++k)
+                        for (int j = 0; j <= N; ++j) {
+                            cell[sz(k)][sz(j)] = rng.below(cells);
+                            value[sz(k)][sz(j)] = rng.between(-span, span);
+                        }
+                    ColumnScorePass pass;
+                    pass.a = a.data();
+                    pass.cells = cells;
+                    pass.N = N;
+                    pass.whole = form == 0;
+                    pass.slots = form == 2 ? 4 : 1;
+                    for (int k = 0; k < 4; ++k) {
+                        pass.cell[k] = cell[sz(k)].data();
+                        pass.value[k] = value[sz(k)].data();
+                    }
+                    if (form == 3) {
+                        pass.dense = dense.data();
+                        pass.stride = stride;
+                    }
+                    std::vector<int> got(sz(N) + 1, 0);
+                    pass.out = got.data();
+                    kernels->column_scores(pass);
+                    EXPECT_EQ(got, plain_scores(pass))
+                        << "N " << N << " form " << form << " seed " << seed;
+                }
+}
+
+// Every cell index looks up its own cell, and the division truncates toward zero at the ends of
+// the int range and around the multiples of 10.
+TEST(ColumnScoreKernel, LooksUpEachCellAndDividesTowardZero) {
+    constexpr int cells = profile_score_cells;
+    const std::vector<int> sums = {
+        INT_MIN, INT_MIN + 1, -2147483641, -21, -20, -19, -11, -10,        -9,          -1,     0,
+        1,       9,           10,          11,  19,  20,  21,  2147483639, INT_MAX - 1, INT_MAX};
+    for (const ProfileRowKernels* kernels : score_kernels()) {
+        const int N = cells * static_cast<int>(sums.size());
+        std::vector<int> cell(sz(N) + 1), value(sz(N) + 1, 1), a(cells);
+        for (int r = 0; r < cells; ++r) a[sz(r)] = 1000 * r - 7;
+        std::vector<int> want_whole(sz(N) + 1, 0), want_divided(sz(N) + 1, 0);
+        for (int j = 1; j <= N; ++j) {
+            const int r = (j - 1) % cells;
+            cell[sz(j)] = r;
+            want_whole[sz(j)] = 1000 * r - 7;
+        }
+        ColumnScorePass pass;
+        pass.a = a.data();
+        pass.cells = cells;
+        pass.N = N;
+        pass.whole = true;
+        pass.cell[0] = cell.data();
+        pass.value[0] = value.data();
+        std::vector<int> got(sz(N) + 1, 0);
+        pass.out = got.data();
+        kernels->column_scores(pass);
+        EXPECT_EQ(got, want_whole);
+
+        // Column j: a[0] x 1 with a[0] one of the sums.
+        pass.whole = false;
+        pass.N = static_cast<int>(sums.size());
+        std::fill(cell.begin(), cell.end(), 0);
+        for (std::size_t s = 0; s < sums.size(); ++s) {
+            a[0] = sums[s];
+            std::vector<int> one(sz(pass.N) + 1, 0);
+            pass.out = one.data();
+            kernels->column_scores(pass);
+            for (int j = 1; j <= pass.N; ++j) ASSERT_EQ(one[sz(j)], sums[s] / 10) << sums[s];
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The whole recursion on every level
