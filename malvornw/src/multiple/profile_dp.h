@@ -3,7 +3,8 @@
 //
 // Contents: profile_score_cells, DpProfile, ProfilePath (padd, pdel, palign), ProfileDp
 // (prfscore, open_penalty1, ext_penalty1, gap_penalty1, open_penalty2, ext_penalty2,
-// gap_penalty2, pdiff), ptracepath.
+// gap_penalty2, pdiff, uses_row_kernels), ptracepath. The vector kernels of the halves' rows
+// and of the column scores are in profile_dp_simd.h.
 //
 // Index bases: a profile has prf_length + 2 records; record 0 stands before the first column,
 // record c + 1 describes column c (c from 0), record prf_length + 1 stands after the last. The
