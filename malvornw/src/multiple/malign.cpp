@@ -77,10 +77,16 @@ void report_group(Reporter& reporter, int i, const GroupStep& step) {
 }
 
 int next_sequence(const SequenceStore& store, const std::vector<int>& aligned,
-                  std::vector<int>& maxid) {
+                  std::vector<int>& maxid, int newly_aligned) {
     const int nseqs = store.nseqs;
     for (int i = 1; i <= nseqs; ++i) {
         if (aligned[sz(i)] != 0) continue;
+        if (newly_aligned > 0) {
+            // Taking t when maxid < t is taking the larger of maxid and trunc(t).
+            const double t = store.similarity(i, newly_aligned);
+            if (maxid[sz(i)] < t) maxid[sz(i)] = static_cast<int>(t);
+            continue;
+        }
         maxid[sz(i)] = -1;
         for (int j = 1; j <= nseqs; ++j) {
             const double t = store.similarity(i, j);
@@ -186,8 +192,9 @@ void add_sequences(ProfileContext& context, const std::vector<int>& tree_weight,
     SequenceStore& store = context.store;
     const Settings& settings = context.settings;
     const int nseqs = store.nseqs;
+    int last_added = 0; // the maxid of the unaligned are over the aligned up to this one
     while (ix < nseqs) {
-        const int chosen = next_sequence(store, aligned, maxid);
+        const int chosen = next_sequence(store, aligned, maxid, last_added);
         if (chosen == 0) break;
         // The weights are taken over the sequences aligned so far, the chosen one not yet
         // among them.
@@ -200,6 +207,7 @@ void add_sequences(ProfileContext& context, const std::vector<int>& tree_weight,
             if (aligned[sz(j)] != 0) group[sz(j)] = 1;
         group[sz(chosen)] = 2;
         aligned[sz(chosen)] = 1;
+        last_added = chosen;
         const int score = align_groups(context, group, aligned, distance_tree);
         context.reporter.info("Sequence:%d     Score:%d", chosen, score);
         place(store, settings.output_order, ix, chosen);

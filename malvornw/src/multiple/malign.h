@@ -45,8 +45,13 @@ GroupStep align_group(ProfileContext& context, std::vector<int>& row, const std:
 // The unaligned sequence most similar to the aligned ones: maxid of every unaligned sequence
 // is recomputed over the aligned (from -1, truncated), the largest wins, the lowest number on
 // ties. Returns 0 when every sequence is aligned. Writes maxid. Cost O(nseqs^2).
+// With newly_aligned (a sequence number, aligned since the last call on the same maxid) the
+// unaligned sequences' maxid are those of that call, over the sequences aligned before it, and
+// are only raised to their truncated similarity to it: the highest of truncated similarities is
+// the same in whatever order they are met, so the values are those of the whole recomputation,
+// at a cost of O(nseqs).
 int next_sequence(const SequenceStore& store, const std::vector<int>& aligned,
-                  std::vector<int>& maxid);
+                  std::vector<int>& maxid, int newly_aligned = 0);
 
 // Makes weights of sequences 1..nseqs (entries 0..nseqs - 1) a share of 100 of `sum` (integer
 // arithmetic, at least 1): all of them, or with `only` those whose only[s] is not 0. When sum

@@ -191,6 +191,33 @@ TEST(NextSequence, MostSimilarToTheAlignedLowestNumberOnTies) {
     EXPECT_EQ(next_sequence(f.store, aligned, maxid), 2);
 }
 
+// Raising the maxid by the last added sequence only gives the whole recomputation's values and
+// choices, step after step, on similarities with fractions, negatives and ties.
+TEST(NextSequence, RaisedByTheLastAddedAsRecomputedOverAllAligned) {
+    StoreFixture f;
+    const int n = 9;
+    f.load(std::vector<std::string>(n, "A"));
+    const double values[] = {40.7, -0.5, 12.0, 30.0, 29.99, -3.2, 40.2, 0.4, 55.5, 40.9};
+    int k = 0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j) f.set_similarity(i, j, values[(k++ * 7) % 10]);
+    std::vector<int> whole_aligned(n + 1, 0), quick_aligned(n + 1, 0);
+    whole_aligned[3] = quick_aligned[3] = 1;
+    std::vector<int> whole_maxid(n + 1, -1), quick_maxid(n + 1, -1);
+    int last = 0;
+    for (int step = 1; step < n; ++step) {
+        const int whole = next_sequence(f.store, whole_aligned, whole_maxid);
+        const int quick = next_sequence(f.store, quick_aligned, quick_maxid, last);
+        ASSERT_EQ(quick, whole) << "step " << step;
+        for (int s = 1; s <= n; ++s) {
+            if (whole_aligned[s] != 0) continue;
+            EXPECT_EQ(quick_maxid[s], whole_maxid[s]) << s;
+        }
+        whole_aligned[whole] = quick_aligned[quick] = 1;
+        last = quick;
+    }
+}
+
 TEST(RescaleWeights, TreeWeightTimesSimilarityAsShareOfHundred) {
     StoreFixture f;
     f.load({"A", "A", "A"});
