@@ -205,10 +205,15 @@ int align_sets_concurrently(ProfileContext& context, const std::vector<Alignment
                 std::string text;
                 ProfileAlignment result = compute_step(context, sets[sz(i)], qualifies,
                                                        distance_tree, text, step_workers);
+                // The step's rows are its own until the steps waiting for it are freed below
+                // (those being computed or written back meanwhile share no sequence with it),
+                // so they are written back before the lock is taken; the one value all steps
+                // set, max_aln_length, is set under it.
+                write_back_rows(store, context.masks, result, step_workers);
                 held.lock();
                 --busy;
                 PlannedStep& step = steps[sz(i)];
-                write_back_alignment(store, context.masks, result, step_workers);
+                store.max_aln_length = result.groups.prf_length1 + result.groups.prf_length2 + 2;
                 step.score = result.score;
                 step.max_aln_length = store.max_aln_length;
                 step.stderr_text = std::move(result.stderr_text);

@@ -508,9 +508,14 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
 
 void write_back_alignment(SequenceStore& store, ProfileMasks& masks, const ProfileAlignment& result,
                           unsigned workers) {
+    store.max_aln_length = result.groups.prf_length1 + result.groups.prf_length2 + 2;
+    write_back_rows(store, masks, result, workers);
+}
+
+void write_back_rows(SequenceStore& store, ProfileMasks& masks, const ProfileAlignment& result,
+                     unsigned workers) {
     const ProfileGroups& g = result.groups;
     const int alignment_len = result.alignment_len;
-    store.max_aln_length = g.prf_length1 + g.prf_length2 + 2;
 
     // The masks follow the sequences they were read with.
     const bool sw = g.switch_profiles;

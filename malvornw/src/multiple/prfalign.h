@@ -8,7 +8,7 @@
 //
 // Contents: end_of_row, ProfileGroups, collect_groups, BasePenalties, group_lengths,
 // ProfileParams, profile_params, add_ggaps, add_ggaps_mask, ProfileAlignment, prfalign,
-// write_back_alignment, ProfileContext, align_groups.
+// write_back_alignment, write_back_rows, ProfileContext, align_groups.
 //
 // Index bases: group and aligned flags are indexed by store sequence 1..nseqs (entry 0
 // unused); alignment rows and masks from 0; seq_weight from 0 (entry s - 1 is sequence s).
@@ -175,6 +175,12 @@ ProfileAlignment prfalign(ProfileGroups groups, const ProfileMasks& masks,
 // are written by up to `workers` workers. Cost O(members x alignment_len).
 void write_back_alignment(SequenceStore& store, ProfileMasks& masks, const ProfileAlignment& result,
                           unsigned workers = 1);
+
+// write_back_alignment without setting store.max_aln_length: it touches only the rows and
+// lengths of the result's members (and the masks, when a profile has them), so the write-backs
+// of steps with no member in common may run at the same time.
+void write_back_rows(SequenceStore& store, ProfileMasks& masks, const ProfileAlignment& result,
+                     unsigned workers = 1);
 
 // ---------------------------------------------------------------------------------------------
 // One alignment in order
