@@ -495,40 +495,34 @@ struct TopPlaces {
     bool decided = false;
 };
 
-TopPlaces top_places(const int* counts, int n, int places) {
-    constexpr int most = 64;
+// The counts are at most the shorter length (a diagonal holds no more word starts), so the
+// threshold is read from a histogram of the counts: from the highest count down, the first
+// count at which `places` diagonals are reached. hist: room for 2 x (highest count + 1)
+// entries, all 0, and left so; each count is counted in one of two halves by its diagonal's
+// parity, so that runs of equal counts do not wait for each other's increments.
+TopPlaces top_places(const int* counts, int n, int places, int* hist) {
     TopPlaces result;
-    if (places > most || places > n) return result;
-    int top[most]; // the highest counts so far, descending
-    int filled = 0;
-    auto take = [&](int c) {
-        if (filled == places && c <= top[places - 1]) return;
-        int k = filled < places ? filled++ : places - 1;
-        while (k > 0 && top[k - 1] < c) {
-            top[k] = top[k - 1];
-            --k;
-        }
-        top[k] = c;
-    };
+    if (places > n || places < 1) return result;
+    int highest = 0;
     int d = 1;
-    for (; d <= n && filled < places; ++d) take(counts[d]);
-    // Once the places are filled, a block of 8 counts none of which beats the lowest place
-    // changes nothing; most blocks are such, and their maximum is found without branches.
-    for (; d + 7 <= n; d += 8) {
-        int highest = counts[d];
-        for (int k = 1; k < 8; ++k) highest = std::max(highest, counts[d + k]);
-        if (highest <= top[places - 1]) continue;
-        for (int k = 0; k < 8; ++k) take(counts[d + k]);
+    for (; d + 1 <= n; d += 2) {
+        ++hist[2 * counts[d]];
+        ++hist[2 * counts[d + 1] + 1];
+        highest = std::max(highest, std::max(counts[d], counts[d + 1]));
     }
-    for (; d <= n; ++d) take(counts[d]);
-    result.threshold = top[places - 1];
-    if (result.threshold <= 0) {
-        result.decided = true;
-        return result;
+    if (d <= n) {
+        ++hist[2 * counts[d]];
+        highest = std::max(highest, counts[d]);
     }
     int at_or_above = 0;
-    for (int e = 1; e <= n; ++e) at_or_above += counts[e] >= result.threshold ? 1 : 0;
-    result.decided = at_or_above == places;
+    int c = highest;
+    for (;; --c) {
+        at_or_above += hist[2 * c] + hist[2 * c + 1];
+        if (at_or_above >= places || c == 0) break;
+    }
+    std::fill(hist, hist + 2 * highest + 2, 0);
+    result.threshold = c;
+    result.decided = c <= 0 || at_or_above == places;
     return result;
 }
 
@@ -595,7 +589,8 @@ class IndexedPairScorer {
         sort_above_.assign(work, 0);
         sort_below_.assign(work, 0);
         slopes_.assign(work, 0);
-        best_on_diagonal_.assign(work, no_fragment);
+        latest_on_diagonal_.assign(work, no_fragment);
+        count_hist_.assign(2 * at(max_aln_length) + 2, 0);
         fragments_.assign(work, Fragment{});
         fragments_[0].start1 = no_start;
     }
@@ -642,7 +637,7 @@ class IndexedPairScorer {
         };
         const int places = n - std::max(1, n - params_.signif + 1) + 1;
         if (places > 0) {
-            const TopPlaces top = top_places(displ, n, places);
+            const TopPlaces top = top_places(displ, n, places, count_hist_.data());
             if (top.decided) {
                 for (int d = 1; d <= n; ++d)
                     if (displ[d] > 0 && displ[d] >= top.threshold) mark(d);
@@ -659,12 +654,10 @@ class IndexedPairScorer {
                     if ((entries[e] >> 32) > 0) mark(static_cast<int>(entries[e] & 0xffffffffLL));
             }
         }
-        // Only the span is read from here on: the latest and the best fragment of a diagonal.
-        if (marked_hi > 0) {
-            std::fill(displ_.begin() + marked_lo, displ_.begin() + marked_hi + 1, 0);
-            std::fill(best_on_diagonal_.begin() + marked_lo,
-                      best_on_diagonal_.begin() + marked_hi + 1, no_fragment);
-        }
+        // Only the span is read from here on: the latest fragment of each diagonal.
+        if (marked_hi > 0)
+            std::fill(latest_on_diagonal_.begin() + marked_lo,
+                      latest_on_diagonal_.begin() + marked_hi + 1, no_fragment);
         // The prefix maxima over the end of a fragment in the second sequence, 1..len2.
         earlier_.reset(len2);
 
@@ -689,21 +682,24 @@ class IndexedPairScorer {
         }
         Fragment* const frags = fragments_.data();
         const int wind_gap = params_.wind_gap;
-        long long* const on_diagonal = best_on_diagonal_.data();
+        long long* const on_diagonal = latest_on_diagonal_.data();
         // One word pair (p1, p2) on the marked diagonal d: the fragment it makes. False when the
         // fragment table is full.
         auto chain_word = [&](int p1, int p2, int d) {
-            // The first fragment of the score order that may precede the word.
-            // No prefix maximum can beat a best of the diagonal at or above all of them.
-            long long found = on_diagonal[d];
+            // The first fragment of the score order that may precede the word. Every fragment
+            // scores above the one made before it on its diagonal (it adds at least the one
+            // residue between their starts), so the latest of d is also the best of d. No
+            // prefix maximum can beat it when it is at or above all of them.
+            const long long latest_key = on_diagonal[d];
+            long long found = latest_key;
             if (found < earlier_top)
                 found = std::max(found, earlier_.query(std::min(p2 - 1, len2)));
 
             // The fragment found and the latest of d (number 0 for none, whose start lies so
-            // far back that it adds a whole word: the score of a new chain, ktup).
-            const int f = static_cast<int>(found & 0xffffffffLL);
-            const Fragment& from = frags[f];
-            const Fragment& latest = frags[displ[d]];
+            // far back that it adds a whole word: the score of a new chain, ktup; the key of
+            // none has number 0 in its lower half).
+            const Fragment& from = frags[static_cast<int>(found & 0xffffffffLL)];
+            const Fragment& latest = frags[static_cast<int>(latest_key & 0xffffffffLL)];
             const int a1 = from.start1;
             const int extend = from.score + std::min(ktup, p1 - a1);
             const int s1 = latest.score + std::min(ktup, p1 - latest.start1);
@@ -715,11 +711,10 @@ class IndexedPairScorer {
 
             ++made;
             if (made >= frag_limit) return false;
-            displ[d] = made;
             frags[made] = Fragment{score, p1, p2};
             // Every later word on d starts after p1, so the new fragment may precede it.
-            const long long key = key_of(made);
-            on_diagonal[d] = std::max(on_diagonal[d], key);
+            const long long key = key_with(score, made);
+            on_diagonal[d] = key;
             best = std::max(best, key);
             return true;
         };
@@ -730,9 +725,10 @@ class IndexedPairScorer {
         auto enter_earlier = [&](int p1) {
             const int entered = p1 - ktup + 1 >= 1 ? made_before[p1 - ktup + 1] : 0;
             for (; earlier_cursor <= entered; ++earlier_cursor) {
-                const long long key = key_of(earlier_cursor);
+                const Fragment& ended = frags[earlier_cursor];
+                const long long key = key_with(ended.score, earlier_cursor);
                 earlier_top = std::max(earlier_top, key);
-                earlier_.enter(frags[earlier_cursor].start2 + ktup - 1, key);
+                earlier_.enter(ended.start2 + ktup - 1, key);
             }
         };
         auto partial = [&] {
@@ -826,10 +822,9 @@ class IndexedPairScorer {
 
   private:
     // A fragment's place in the score order, highest first: its score, then its number.
-    long long key_of(int f) const {
+    static long long key_with(int score, int f) {
         return static_cast<long long>(
-                   static_cast<unsigned long long>(static_cast<long long>(fragments_[at(f)].score))
-                   << 32) |
+                   static_cast<unsigned long long>(static_cast<long long>(score)) << 32) |
                static_cast<long long>(f);
     }
 
@@ -851,10 +846,11 @@ class IndexedPairScorer {
     KtupleParams params_;
     int max_aln_length_;
     std::vector<int> displ_;
+    std::vector<int> count_hist_; // per count, its diagonals in two halves (see top_places)
     std::vector<long long> sort_entries_;      // per diagonal, its count above its number
     std::vector<int> sort_above_, sort_below_; // the stops of the sort's two scans
     std::vector<char> slopes_;
-    std::vector<long long> best_on_diagonal_;   // per diagonal, over the fragments before p1
+    std::vector<long long> latest_on_diagonal_; // per diagonal, the key of its latest fragment
     BlockedPrefixMax earlier_;                  // prefix maxima by end in seq 2
     std::vector<int> below_top_;                // per code, a cursor into the second's starts
     std::vector<std::uint64_t> code_rows_;      // per code, its starts in the second sequence
