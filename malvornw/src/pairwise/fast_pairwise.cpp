@@ -683,6 +683,12 @@ class IndexedPairScorer {
         Fragment* const frags = fragments_.data();
         const int wind_gap = params_.wind_gap;
         long long* const on_diagonal = latest_on_diagonal_.data();
+        // With one-residue words a fragment is entered into the prefix maxima as it is made
+        // instead of once p1 has passed it: the words after it in its row lie lower in the
+        // second sequence (the starts are taken from the highest down), below its end, so no
+        // query of the row reaches it, and from the next row on it may precede every word
+        // above its end.
+        const bool enter_at_once = ktup == 1;
         // One word pair (p1, p2) on the marked diagonal d: the fragment it makes. False when the
         // fragment table is full.
         auto chain_word = [&](int p1, int p2, int d) {
@@ -692,8 +698,11 @@ class IndexedPairScorer {
             // prefix maximum can beat it when it is at or above all of them.
             const long long latest_key = on_diagonal[d];
             long long found = latest_key;
-            if (found < earlier_top)
-                found = std::max(found, earlier_.query(std::min(p2 - 1, len2)));
+            long long earlier = no_fragment; // the prefix maximum below p2, when read
+            if (found < earlier_top) {
+                earlier = earlier_.query(std::min(p2 - 1, len2));
+                found = std::max(found, earlier);
+            }
 
             // The fragment found and the latest of d (number 0 for none, whose start lies so
             // far back that it adds a whole word: the score of a new chain, ktup; the key of
@@ -716,6 +725,12 @@ class IndexedPairScorer {
             const long long key = key_with(score, made);
             on_diagonal[d] = key;
             best = std::max(best, key);
+            if (enter_at_once) {
+                earlier_top = std::max(earlier_top, key);
+                // Below the prefix maximum below p2 the fragment changes no maximum; most
+                // fragments are such, and that is known without reading the maxima again.
+                if (key > earlier) earlier_.enter(p2, key);
+            }
             return true;
         };
         // Enters the fragments that end before p1 into the prefix maxima: those made before
@@ -770,10 +785,10 @@ class IndexedPairScorer {
             } cleaner{rows, codes2, last2, words2};
 
             for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
-                made_before[p1] = made;
+                if (!enter_at_once) made_before[p1] = made;
                 const int code = codes1[p1];
                 if (code < 0) continue;
-                enter_earlier(p1);
+                if (!enter_at_once) enter_earlier(p1);
                 const std::uint64_t* const row = rows + at(code) * words2;
                 const int reach_lo = std::max(1, p1 + len2 - marked_hi);
                 for (int h = std::min(last2, p1 + len2 - marked_lo); h >= reach_lo; h -= 64) {
@@ -797,10 +812,10 @@ class IndexedPairScorer {
             std::copy(first2, first2 + codes, below_top_.begin());
             int* const below_top = below_top_.data();
             for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
-                made_before[p1] = made;
+                if (!enter_at_once) made_before[p1] = made;
                 const int code = codes1 ? codes1[p1] : word_code(*first.seq, p1, params_);
                 if (code < 0) continue;
-                enter_earlier(p1);
+                if (!enter_at_once) enter_earlier(p1);
                 // The starts p2 whose diagonal p1 - p2 + len2 lies in the span, from the highest
                 // down (the chain order); the others are on no marked diagonal.
                 const int top = p1 + len2 - marked_lo;
@@ -823,8 +838,8 @@ class IndexedPairScorer {
   private:
     // A fragment's place in the score order, highest first: its score, then its number.
     static long long key_with(int score, int f) {
-        return static_cast<long long>(
-                   static_cast<unsigned long long>(static_cast<long long>(score)) << 32) |
+        return static_cast<long long>(static_cast<unsigned long long>(static_cast<long long>(score))
+                                      << 32) |
                static_cast<long long>(f);
     }
 
@@ -846,8 +861,8 @@ class IndexedPairScorer {
     KtupleParams params_;
     int max_aln_length_;
     std::vector<int> displ_;
-    std::vector<int> count_hist_; // per count, its diagonals in two halves (see top_places)
-    std::vector<long long> sort_entries_;      // per diagonal, its count above its number
+    std::vector<int> count_hist_;         // per count, its diagonals in two halves (see top_places)
+    std::vector<long long> sort_entries_; // per diagonal, its count above its number
     std::vector<int> sort_above_, sort_below_; // the stops of the sort's two scans
     std::vector<char> slopes_;
     std::vector<long long> latest_on_diagonal_; // per diagonal, the key of its latest fragment
