@@ -615,11 +615,21 @@ class IndexedPairScorer {
         // len2 - p2 on at the first sequence's starts, with no negation per word pair.
         for (int code = 0; code < codes; ++code) {
             const int* const b1 = pos1 + first1[code];
-            const int* const e1 = pos1 + first1[code + 1];
-            if (b1 == e1) continue;
+            const int m1 = first1[code + 1] - first1[code];
+            if (m1 == 0) continue;
+            // Four starts a step: the same count of steps for every start of the code in the
+            // second sequence, and a quarter of the loop's own work.
+            const int m4 = m1 & ~3;
             for (const int* q2 = pos2 + first2[code]; q2 != pos2 + first2[code + 1]; ++q2) {
                 int* const row = displ + (len2 - *q2);
-                for (const int* q1 = b1; q1 != e1; ++q1) ++row[*q1];
+                int k = 0;
+                for (; k < m4; k += 4) {
+                    ++row[b1[k]];
+                    ++row[b1[k + 1]];
+                    ++row[b1[k + 2]];
+                    ++row[b1[k + 3]];
+                }
+                for (; k < m1; ++k) ++row[b1[k]];
             }
         }
         // The diagonals of the top signif places of the sort, and the span they mark: a word
@@ -855,7 +865,8 @@ class IndexedPairScorer {
     static std::uint64_t bits_from(const std::uint64_t* row, int from) {
         const std::uint64_t* const w = row + (from >> 6);
         const int shift = from & 63;
-        return shift == 0 ? w[0] : (w[0] >> shift) | (w[1] << (64 - shift));
+        // The upper word moved in two steps, so that a shift of 0 needs no branch of its own.
+        return (w[0] >> shift) | ((w[1] << 1) << (63 - shift));
     }
 
     KtupleParams params_;
