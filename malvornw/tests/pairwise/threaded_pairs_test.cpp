@@ -124,6 +124,30 @@ Sequences long_set(bool dna) {
     return set;
 }
 
+// Sequences of one to seven residues over three letters, a single non-residue and an empty
+// one: fewer diagonals than top places, words that do not fit, and counts that are all 0 or
+// all equal.
+Sequences short_set(bool dna) {
+    const std::string alphabet = dna ? "ACG" : "AWK";
+    unsigned x = dna ? 23u : 29u;
+    auto next = [&x](unsigned r) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 16) % r;
+    };
+    Sequences set;
+    for (int k = 0; k < 24; ++k) {
+        std::string s;
+        const unsigned len = 1 + next(7);
+        for (unsigned i = 0; i < len; ++i)
+            s += alphabet[next(static_cast<unsigned>(alphabet.size()))];
+        set.emplace_back(test::numbered("w", k + 1), s);
+    }
+    set.emplace_back("one", dna ? "A" : "W");
+    set.emplace_back("odd", "X");
+    set.emplace_back("empty", "");
+    return set;
+}
+
 struct StageRun {
     std::string console;
     std::vector<std::vector<std::uint64_t>> tmat_bits;
@@ -243,7 +267,8 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
         bool dna;
         int ktup, window, signif, wind_gap;
         bool percent, new_sequences;
-        int families, members; // families 0: tied_set of `members` sequences; -1: long_set
+        // families 0: tied_set of `members` sequences; -1: long_set; -2: short_set
+        int families, members;
     } cases[] = {
         {"protein ties", false, 1, 5, 5, 3, true, false, 0, 40},
         {"protein ties, one top diagonal, no window", false, 1, 0, 1, 3, true, false, 0, 40},
@@ -266,11 +291,20 @@ TEST(ThreadedPairs, FastLoopGivesTheTextAndDistancesOfTheStepByStepAligner) {
          0},
         {"long protein ktup 2, new sequences", false, 2, 20, 6, 2, true, true, -1, 0},
         {"long dna ktup 3", true, 3, 30, 8, 4, true, false, -1, 0},
+        // More top diagonals than the sort's shortcut used to handle, no window: the counts
+        // alone decide which diagonals are searched, or the sort's order of equal counts.
+        {"long protein, 80 top diagonals", false, 1, 0, 80, 3, true, false, -1, 0},
+        {"protein ties, 70 top diagonals", false, 1, 0, 70, 3, true, false, 0, 40},
+        {"short protein", false, 1, 5, 5, 3, true, false, -2, 0},
+        {"short protein ktup 2", false, 2, 1, 3, 1, true, false, -2, 0},
+        {"short dna ktup 4", true, 4, 4, 4, 5, true, false, -2, 0},
+        {"short dna ktup 1, no gap penalty", true, 1, 2, 2, 0, false, false, -2, 0},
     };
     for (const Case& c : cases) {
-        const Sequences set = c.families == 0  ? tied_set(c.dna, c.members)
-                              : c.families < 0 ? long_set(c.dna)
-                                               : related_set(c.dna, c.families, c.members);
+        const Sequences set = c.families == 0    ? tied_set(c.dna, c.members)
+                              : c.families == -1 ? long_set(c.dna)
+                              : c.families == -2 ? short_set(c.dna)
+                                                 : related_set(c.dna, c.families, c.members);
         const int n = static_cast<int>(set.size());
         const int jstart = c.new_sequences ? n - 8 : 0;
         KtupleParams params;
