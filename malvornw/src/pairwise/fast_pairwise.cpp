@@ -714,19 +714,17 @@ class IndexedPairScorer {
                 found = std::max(found, earlier);
             }
 
-            // The fragment found and the latest of d (number 0 for none, whose start lies so
-            // far back that it adds a whole word: the score of a new chain, ktup; the key of
-            // none has number 0 in its lower half).
-            const Fragment& from = frags[static_cast<int>(found & 0xffffffffLL)];
+            // The latest of d extended to the word (number 0 for none, whose start lies so far
+            // back that it adds a whole word: the score of a new chain, ktup). When the
+            // fragment found is not the latest of d it lies on another diagonal (the latest is
+            // the highest of d), and only its score counts: moving from it costs wind_gap.
             const Fragment& latest = frags[static_cast<int>(latest_key & 0xffffffffLL)];
-            const int a1 = from.start1;
-            const int extend = from.score + std::min(ktup, p1 - a1);
             const int s1 = latest.score + std::min(ktup, p1 - latest.start1);
-            const int s2 = from.score - wind_gap + ktup;
-            const int moved = s2 > s1 ? s2 : s1;
-            const bool same = p1 - p2 == a1 - from.start2;
-            int score = same ? extend : moved;
-            if (found == no_fragment) score = ktup;
+            const int s2 = static_cast<int>(found >> 32) - wind_gap + ktup;
+            // max(s1, s2) when moving, s1 otherwise, without a branch: which is higher is as
+            // good as random.
+            const int gain = found == latest_key ? 0 : s2 - s1;
+            const int score = s1 + (gain & ~(gain >> 31));
 
             ++made;
             if (made >= frag_limit) return false;
