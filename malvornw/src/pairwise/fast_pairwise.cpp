@@ -585,7 +585,7 @@ class IndexedPairScorer {
         : params_(params), max_aln_length_(max_aln_length) {
         const std::size_t work = 2 * at(max_aln_length) + 1;
         displ_.assign(work, 0);
-        sort_entries_.assign(work, 0);
+        sort_entries_.assign(work + 4, 0); // also the word pairs of a pair (see pair_align)
         sort_above_.assign(work, 0);
         sort_below_.assign(work, 0);
         slopes_.assign(work, 0);
@@ -792,11 +792,55 @@ class IndexedPairScorer {
                 }
             } cleaner{rows, codes2, last2, words2};
 
+            if (enter_at_once) {
+                // Nothing is entered between the rows, so the word pairs of the whole pair are
+                // listed first, in their order, and then chained in one run: most rows hold
+                // one to four word pairs, and neither loop branches on how many a row holds.
+                // The list has room for the fragment table and four entries more; once it
+                // holds the table's number, the table fills up before the words after them.
+                long long* const points = sort_entries_.data();
+                int count = 0;
+                for (int p1 = 1; p1 <= len1 - ktup + 1 && count < frag_limit; ++p1) {
+                    const int code = codes1[p1];
+                    if (code < 0) continue;
+                    const std::uint64_t* const row = rows + at(code) * words2;
+                    const int reach_lo = std::max(1, p1 + len2 - marked_hi);
+                    for (int h = std::min(last2, p1 + len2 - marked_lo);
+                         h >= reach_lo && count < frag_limit; h -= 64) {
+                        const int l = std::max(reach_lo, h - 63);
+                        const int width = h - l + 1;
+                        std::uint64_t on_marks =
+                            bits_from(row, l) & bits_from(marks, n - (p1 + len2 - l));
+                        if (width < 64) on_marks &= (std::uint64_t{1} << width) - 1;
+                        const long long at_p1 = static_cast<long long>(p1) << 32;
+                        // The highest four, each written whether it is there or not and
+                        // counted only when it is.
+                        for (int t = 0; t < 4; ++t) {
+                            const int k = 63 - std::countl_zero(on_marks | 1);
+                            points[count] = at_p1 | (l + k);
+                            count += on_marks != 0 ? 1 : 0;
+                            on_marks &= ~(std::uint64_t{1} << k);
+                        }
+                        for (; on_marks != 0 && count < frag_limit; ++count) {
+                            const int k = 63 - std::countl_zero(on_marks);
+                            on_marks &= ~(std::uint64_t{1} << k);
+                            points[count] = at_p1 | (l + k);
+                        }
+                    }
+                }
+                for (int q = 0; q < count; ++q) {
+                    const int p1 = static_cast<int>(points[q] >> 32);
+                    const int p2 = static_cast<int>(points[q] & 0xffffffffLL);
+                    if (!chain_word(p1, p2, p1 - p2 + len2)) return partial();
+                }
+                result.best_score = best == no_fragment ? 0 : static_cast<int>(best >> 32);
+                return result;
+            }
             for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
-                if (!enter_at_once) made_before[p1] = made;
+                made_before[p1] = made;
                 const int code = codes1[p1];
                 if (code < 0) continue;
-                if (!enter_at_once) enter_earlier(p1);
+                enter_earlier(p1);
                 const std::uint64_t* const row = rows + at(code) * words2;
                 const int reach_lo = std::max(1, p1 + len2 - marked_hi);
                 for (int h = std::min(last2, p1 + len2 - marked_lo); h >= reach_lo; h -= 64) {
@@ -870,8 +914,9 @@ class IndexedPairScorer {
     KtupleParams params_;
     int max_aln_length_;
     std::vector<int> displ_;
-    std::vector<int> count_hist_;         // per count, its diagonals in two halves (see top_places)
-    std::vector<long long> sort_entries_; // per diagonal, its count above its number
+    std::vector<int> count_hist_; // per count, its diagonals in two halves (see top_places)
+    // Per diagonal, its count above its number; then, for one-residue words, the word pairs.
+    std::vector<long long> sort_entries_;
     std::vector<int> sort_above_, sort_below_; // the stops of the sort's two scans
     std::vector<char> slopes_;
     std::vector<long long> latest_on_diagonal_; // per diagonal, the key of its latest fragment
