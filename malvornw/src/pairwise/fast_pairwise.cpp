@@ -497,12 +497,13 @@ struct TopPlaces {
 
 // The counts are at most the shorter length (a diagonal holds no more word starts), so the
 // threshold is read from a histogram of the counts: from the highest count down, the first
-// count at which `places` diagonals are reached. hist: room for 2 x (highest count + 1)
-// entries, all 0, and left so; each count is counted in one of two halves by its diagonal's
-// parity, so that runs of equal counts do not wait for each other's increments.
-TopPlaces top_places(const int* counts, int n, int places, int* hist) {
+// count at which `places` diagonals are reached. hist: room for 2 x (shorter + 1) entries;
+// each count is counted in one of two halves by its diagonal's parity, so that runs of equal
+// counts do not wait for each other's increments.
+TopPlaces top_places(const int* counts, int n, int places, int shorter, int* hist) {
     TopPlaces result;
     if (places > n || places < 1) return result;
+    std::fill(hist, hist + 2 * shorter + 2, 0);
     int highest = 0;
     int d = 1;
     for (; d + 1 <= n; d += 2) {
@@ -520,7 +521,6 @@ TopPlaces top_places(const int* counts, int n, int places, int* hist) {
         at_or_above += hist[2 * c] + hist[2 * c + 1];
         if (at_or_above >= places || c == 0) break;
     }
-    std::fill(hist, hist + 2 * highest + 2, 0);
     result.threshold = c;
     result.decided = c <= 0 || at_or_above == places;
     return result;
@@ -590,7 +590,6 @@ class IndexedPairScorer {
         sort_below_.assign(work, 0);
         slopes_.assign(work, 0);
         latest_on_diagonal_.assign(work, no_fragment);
-        count_hist_.assign(2 * at(max_aln_length) + 2, 0);
         fragments_.assign(work, Fragment{});
         fragments_[0].start1 = no_start;
     }
@@ -647,7 +646,9 @@ class IndexedPairScorer {
         };
         const int places = n - std::max(1, n - params_.signif + 1) + 1;
         if (places > 0) {
-            const TopPlaces top = top_places(displ, n, places, count_hist_.data());
+            // The sort's scratch list holds the histogram: the sort comes after it.
+            const TopPlaces top =
+                top_places(displ, n, places, std::min(len1, len2), sort_below_.data());
             if (top.decided) {
                 for (int d = 1; d <= n; ++d)
                     if (displ[d] > 0 && displ[d] >= top.threshold) mark(d);
@@ -743,7 +744,7 @@ class IndexedPairScorer {
         };
         // Enters the fragments that end before p1 into the prefix maxima: those made before
         // position p1 - ktup + 1 (fragments are numbered in the order of their start1).
-        if (at(len1) + 2 > made_before_.size()) made_before_.resize(at(len1) + 2);
+        if (!enter_at_once && at(len1) + 2 > made_before_.size()) made_before_.resize(at(len1) + 2);
         int* const made_before = made_before_.data();
         auto enter_earlier = [&](int p1) {
             const int entered = p1 - ktup + 1 >= 1 ? made_before[p1 - ktup + 1] : 0;
@@ -914,7 +915,6 @@ class IndexedPairScorer {
     KtupleParams params_;
     int max_aln_length_;
     std::vector<int> displ_;
-    std::vector<int> count_hist_; // per count, its diagonals in two halves (see top_places)
     // Per diagonal, its count above its number; then, for one-residue words, the word pairs.
     std::vector<long long> sort_entries_;
     std::vector<int> sort_above_, sort_below_; // the stops of the sort's two scans
