@@ -699,7 +699,11 @@ class IndexedPairScorer {
         // second sequence (the starts are taken from the highest down), below its end, so no
         // query of the row reaches it, and from the next row on it may precede every word
         // above its end.
-        const bool enter_at_once = ktup == 1;
+        // (Taken where the starts come from bit rows, below.)
+        const std::int16_t* const codes2 = second.codes.empty() ? nullptr : second.codes.data();
+        const std::size_t words2 = at(len2 >> 6) + 2; // bit len2 - p2 of a code's row, padded
+        const bool bit_rows = codes1 && codes2 && at(codes) * words2 <= max_bit_rows_words;
+        const bool enter_at_once = ktup == 1 && bit_rows;
         // One word pair (p1, p2) on the marked diagonal d: the fragment it makes. False when the
         // fragment table is full.
         auto chain_word = [&](int p1, int p2, int d) {
@@ -761,37 +765,42 @@ class IndexedPairScorer {
             return result;
         };
 
-        const std::int16_t* const codes2 = second.codes.empty() ? nullptr : second.codes.data();
-        const std::size_t words2 = at(len2 >> 6) + 2; // bit p2 of a code's row, padded
-        if (codes1 && codes2 && at(codes) * words2 <= max_bit_rows_words) {
-            // The starts of each word code in the second sequence as bit rows, and the marked
-            // diagonals as a bit row in reverse (bit n - d for diagonal d): for a word at p1,
-            // the row of its code from p2 = l up, masked by the reversed marks from n - (p1 +
-            // len2 - l) up, holds the word pairs on marked diagonals, the highest p2 first.
+        if (bit_rows) {
+            // The starts of each word code in the second sequence as bit rows, bit len2 - p2
+            // for a start p2, and the marked diagonals as a bit row, bit d for diagonal d: the
+            // word pair (p1, p2) lies on diagonal p1 + (len2 - p2), so for a word at p1 the row
+            // of its code from bit r up, masked by the marks from bit p1 + r up, holds the word
+            // pairs on marked diagonals, the lowest bit first, which is the highest p2 first.
             const std::size_t row_words = at(codes) * words2;
             if (row_words > code_rows_.size()) code_rows_.resize(row_words, 0);
             std::uint64_t* const rows = code_rows_.data();
             const int last2 = len2 - ktup + 1;
             for (int p2 = 1; p2 <= last2; ++p2)
                 if (codes2[p2] >= 0)
-                    rows[at(codes2[p2]) * words2 + at(p2 >> 6)] |= std::uint64_t{1} << (p2 & 63);
+                    rows[at(codes2[p2]) * words2 + at((len2 - p2) >> 6)] |= std::uint64_t{1}
+                                                                            << ((len2 - p2) & 63);
             const std::size_t mark_words = at(n >> 6) + 2;
-            if (mark_words > reversed_marks_.size()) reversed_marks_.resize(mark_words);
-            std::uint64_t* const marks = reversed_marks_.data();
+            if (mark_words > marks_.size()) marks_.resize(mark_words);
+            std::uint64_t* const marks = marks_.data();
             std::fill(marks, marks + mark_words, std::uint64_t{0});
             for (int d = marked_lo; d <= marked_hi; ++d)
-                if (slopes[d] == 1) marks[at((n - d) >> 6)] |= std::uint64_t{1} << ((n - d) & 63);
+                if (slopes[d] == 1) marks[at(d >> 6)] |= std::uint64_t{1} << (d & 63);
             // Clears the rows again for the next pair, whichever way this one ends.
             struct RowsCleaner {
                 std::uint64_t* rows;
                 const std::int16_t* codes2;
-                int last2;
+                int len2, last2;
                 std::size_t words2;
                 ~RowsCleaner() {
                     for (int p2 = 1; p2 <= last2; ++p2)
-                        if (codes2[p2] >= 0) rows[at(codes2[p2]) * words2 + at(p2 >> 6)] = 0;
+                        if (codes2[p2] >= 0)
+                            rows[at(codes2[p2]) * words2 + at((len2 - p2) >> 6)] = 0;
                 }
-            } cleaner{rows, codes2, last2, words2};
+            } cleaner{rows, codes2, len2, last2, words2};
+            // The bits of a row for p1: r from len2 - last2 (p2 = last2) to len2 - 1 (p2 = 1),
+            // on the diagonals of the span.
+            const int first_r = len2 - last2;
+            const int last_r = len2 - 1;
 
             if (enter_at_once) {
                 // Nothing is entered between the rows, so the word pairs of the whole pair are
@@ -799,40 +808,39 @@ class IndexedPairScorer {
                 // one to four word pairs, and neither loop branches on how many a row holds.
                 // The list has room for the fragment table and four entries more; once it
                 // holds the table's number, the table fills up before the words after them.
+                // An entry holds p1 above r.
                 long long* const points = sort_entries_.data();
                 int count = 0;
                 for (int p1 = 1; p1 <= len1 - ktup + 1 && count < frag_limit; ++p1) {
                     const int code = codes1[p1];
                     if (code < 0) continue;
                     const std::uint64_t* const row = rows + at(code) * words2;
-                    const int reach_lo = std::max(1, p1 + len2 - marked_hi);
-                    for (int h = std::min(last2, p1 + len2 - marked_lo);
-                         h >= reach_lo && count < frag_limit; h -= 64) {
-                        const int l = std::max(reach_lo, h - 63);
-                        const int width = h - l + 1;
-                        std::uint64_t on_marks =
-                            bits_from(row, l) & bits_from(marks, n - (p1 + len2 - l));
+                    const int r_hi = std::min(last_r, marked_hi - p1);
+                    for (int r0 = std::max(first_r, marked_lo - p1);
+                         r0 <= r_hi && count < frag_limit; r0 += 64) {
+                        const int width = r_hi - r0 + 1;
+                        std::uint64_t on_marks = bits_from(row, r0) & bits_from(marks, p1 + r0);
                         if (width < 64) on_marks &= (std::uint64_t{1} << width) - 1;
                         const long long at_p1 = static_cast<long long>(p1) << 32;
-                        // The highest four, each written whether it is there or not and
-                        // counted only when it is.
+                        // The lowest four, each written whether it is there or not and counted
+                        // only when it is; taking off the lowest bit does not wait for its
+                        // number.
                         for (int t = 0; t < 4; ++t) {
-                            const int k = 63 - std::countl_zero(on_marks | 1);
-                            points[count] = at_p1 | (l + k);
+                            const int k = std::countr_zero(on_marks | std::uint64_t{1} << 63);
+                            points[count] = at_p1 | (r0 + k);
                             count += on_marks != 0 ? 1 : 0;
-                            on_marks &= ~(std::uint64_t{1} << k);
+                            on_marks &= on_marks - 1;
                         }
                         for (; on_marks != 0 && count < frag_limit; ++count) {
-                            const int k = 63 - std::countl_zero(on_marks);
-                            on_marks &= ~(std::uint64_t{1} << k);
-                            points[count] = at_p1 | (l + k);
+                            points[count] = at_p1 | (r0 + std::countr_zero(on_marks));
+                            on_marks &= on_marks - 1;
                         }
                     }
                 }
                 for (int q = 0; q < count; ++q) {
                     const int p1 = static_cast<int>(points[q] >> 32);
-                    const int p2 = static_cast<int>(points[q] & 0xffffffffLL);
-                    if (!chain_word(p1, p2, p1 - p2 + len2)) return partial();
+                    const int r = static_cast<int>(points[q] & 0xffffffffLL);
+                    if (!chain_word(p1, len2 - r, p1 + r)) return partial();
                 }
                 result.best_score = best == no_fragment ? 0 : static_cast<int>(best >> 32);
                 return result;
@@ -843,18 +851,15 @@ class IndexedPairScorer {
                 if (code < 0) continue;
                 enter_earlier(p1);
                 const std::uint64_t* const row = rows + at(code) * words2;
-                const int reach_lo = std::max(1, p1 + len2 - marked_hi);
-                for (int h = std::min(last2, p1 + len2 - marked_lo); h >= reach_lo; h -= 64) {
-                    const int l = std::max(reach_lo, h - 63);
-                    const int width = h - l + 1;
-                    std::uint64_t on_marks =
-                        bits_from(row, l) & bits_from(marks, n - (p1 + len2 - l));
+                const int r_hi = std::min(last_r, marked_hi - p1);
+                for (int r0 = std::max(first_r, marked_lo - p1); r0 <= r_hi; r0 += 64) {
+                    const int width = r_hi - r0 + 1;
+                    std::uint64_t on_marks = bits_from(row, r0) & bits_from(marks, p1 + r0);
                     if (width < 64) on_marks &= (std::uint64_t{1} << width) - 1;
                     while (on_marks != 0) {
-                        const int k = 63 - std::countl_zero(on_marks);
-                        on_marks &= ~(std::uint64_t{1} << k);
-                        const int p2 = l + k;
-                        if (!chain_word(p1, p2, p1 - p2 + len2)) return partial();
+                        const int r = r0 + std::countr_zero(on_marks);
+                        on_marks &= on_marks - 1;
+                        if (!chain_word(p1, len2 - r, p1 + r)) return partial();
                     }
                 }
             }
@@ -923,7 +928,7 @@ class IndexedPairScorer {
     BlockedPrefixMax earlier_;                  // prefix maxima by end in seq 2
     std::vector<int> below_top_;                // per code, a cursor into the second's starts
     std::vector<std::uint64_t> code_rows_;      // per code, its starts in the second sequence
-    std::vector<std::uint64_t> reversed_marks_; // bit n - d set for a marked diagonal d
+    std::vector<std::uint64_t> marks_;          // bit d set for a marked diagonal d
     std::vector<int> made_before_;              // per position p1, the fragments made before it
     // The fragments made for the pair, from 1 (0: none).
     struct Fragment {
