@@ -698,8 +698,8 @@ class IndexedPairScorer {
         // instead of once p1 has passed it: the words after it in its row lie lower in the
         // second sequence (the starts are taken from the highest down), below its end, so no
         // query of the row reaches it, and from the next row on it may precede every word
-        // above its end.
-        // (Taken where the starts come from bit rows, below.)
+        // above its end. Done with the bit rows below only: one-residue words take the lists
+        // for second sequences of some 670,000 residues and more, which keep the plain order.
         const std::int16_t* const codes2 = second.codes.empty() ? nullptr : second.codes.data();
         const std::size_t words2 = at(len2 >> 6) + 2; // bit len2 - p2 of a code's row, padded
         const bool bit_rows = codes1 && codes2 && at(codes) * words2 <= max_bit_rows_words;
@@ -870,10 +870,10 @@ class IndexedPairScorer {
             std::copy(first2, first2 + codes, below_top_.begin());
             int* const below_top = below_top_.data();
             for (int p1 = 1; p1 <= len1 - ktup + 1; ++p1) {
-                if (!enter_at_once) made_before[p1] = made;
+                made_before[p1] = made;
                 const int code = codes1 ? codes1[p1] : word_code(*first.seq, p1, params_);
                 if (code < 0) continue;
-                if (!enter_at_once) enter_earlier(p1);
+                enter_earlier(p1);
                 // The starts p2 whose diagonal p1 - p2 + len2 lies in the span, from the highest
                 // down (the chain order); the others are on no marked diagonal.
                 const int top = p1 + len2 - marked_lo;
