@@ -188,8 +188,11 @@ void compute_in_parallel(std::size_t count, unsigned threads, MakeState make_sta
 // time over the workers and then emitted one after the other in that same order, so that
 // whatever emit prints or stores comes out as with the plain loop. compute(state, item) must
 // depend only on the item (state is a worker's own work space from make_state, as for
-// compute_in_parallel) and returns a Result; emit(item, result) runs on the calling thread.
-// Holds at most pair_batch_size(threads) items and results. Made by in_order_batches.
+// compute_in_parallel) and returns a Result; emit(item, result) runs on one thread at a time,
+// each batch after the one before: a batch is emitted while the next is computed (its emission
+// is one more item of that loop, taken first), so the workers do not wait for the printing.
+// emit must not touch what compute reads. Holds at most twice pair_batch_size(threads) items
+// and results. Made by in_order_batches.
 template <class Item, class Result, class MakeState, class Compute, class Emit>
 class InOrderBatches {
   public:
@@ -197,25 +200,44 @@ class InOrderBatches {
         : threads_(std::max(threads, 1u)), batch_(pair_batch_size(threads_)),
           make_state_(std::move(make_state)), compute_(std::move(compute)), emit_(std::move(emit)) {
         items_.reserve(batch_);
+        emitted_items_.reserve(batch_);
     }
 
-    // Adds the next item; computes and emits the batch when it is full.
+    // Adds the next item; computes the batch when it is full (emitting the one before).
     void add(const Item& item) {
         items_.push_back(item);
         if (items_.size() == batch_) flush();
     }
 
-    // Computes and emits the items left.
-    void finish() { flush(); }
+    // Computes the items left and emits every item not emitted yet.
+    void finish() {
+        flush();
+        emit_computed();
+    }
 
   private:
+    // Computes the batch gathered while the batch before is emitted, then holds it for the next.
     void flush() {
+        const std::size_t ahead = emitted_items_.empty() ? 0 : 1;
+        if (items_.empty() && ahead == 0) return;
         results_.assign(items_.size(), Result{});
-        compute_in_parallel(items_.size(), threads_, make_state_, [&](auto& state, std::size_t k) {
-            results_[k] = compute_(state, items_[k]);
-        });
-        for (std::size_t k = 0; k < items_.size(); ++k) emit_(items_[k], results_[k]);
+        compute_in_parallel(items_.size() + ahead, threads_, make_state_,
+                            [&](auto& state, std::size_t k) {
+                                if (k < ahead)
+                                    emit_computed();
+                                else
+                                    results_[k - ahead] = compute_(state, items_[k - ahead]);
+                            });
+        emitted_items_.swap(items_);
+        emitted_results_.swap(results_);
         items_.clear();
+    }
+
+    // Emits the batch computed last, in order.
+    void emit_computed() {
+        for (std::size_t k = 0; k < emitted_items_.size(); ++k)
+            emit_(emitted_items_[k], emitted_results_[k]);
+        emitted_items_.clear();
     }
 
     unsigned threads_;
@@ -225,6 +247,8 @@ class InOrderBatches {
     Emit emit_;
     std::vector<Item> items_;
     std::vector<Result> results_;
+    std::vector<Item> emitted_items_; // the batch computed last, emitted with the next
+    std::vector<Result> emitted_results_;
 };
 
 // An InOrderBatches for `threads` workers (Item and Result named, the rest deduced).

@@ -1,6 +1,6 @@
 // The pool of parked workers behind compute_in_parallel: every item once, a work space per
 // worker, at most the loop's thread count at work, nested loops, failures raised on the calling
-// thread, interrupts left to the calling thread.
+// thread, interrupts left to the calling thread; batches emitted in order while the next computes.
 #include "state/worker_pool.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +246,49 @@ TEST(WorkerPool, WorkersLeaveInterruptsToTheCallingThread) {
     EXPECT_EQ(others.load(), 1);
     EXPECT_EQ(others_held.load(), 1);
     EXPECT_FALSE(held());
+}
+
+} // namespace
+} // namespace malvorn
+
+namespace malvorn {
+namespace {
+
+// Items emitted in their order, each once, one emission at a time, each after its own
+// computation, for counts around whole batches (the last batch's emission comes from finish).
+TEST(InOrderBatches, EveryItemEmittedOnceInOrderOneAtATime) {
+    const unsigned threads = 4;
+    const std::size_t batch = pair_batch_size(threads);
+    const std::size_t counts[] = {0, 1, batch - 1, batch, batch + 1, 3 * batch, 3 * batch + 17};
+    for (const std::size_t count : counts) {
+        SCOPED_TRACE(count);
+        std::vector<std::atomic<int>> computed(count);
+        std::vector<std::size_t> emitted;
+        std::atomic<int> emitting{0};
+        bool overlapped = false, early = false, wrong = false;
+        auto batches = in_order_batches<std::size_t, std::size_t>(
+            threads, [] { return 0; },
+            [&](int&, const std::size_t& item) {
+                volatile std::size_t spin = 0;
+                for (std::size_t i = 0; i < 500; ++i) spin = spin + i;
+                ++computed[item];
+                return item * 3 + 1;
+            },
+            [&](const std::size_t& item, const std::size_t& result) {
+                if (emitting.fetch_add(1) != 0) overlapped = true;
+                if (computed[item].load() != 1) early = true;
+                if (result != item * 3 + 1) wrong = true;
+                emitted.push_back(item);
+                emitting.fetch_sub(1);
+            });
+        for (std::size_t k = 0; k < count; ++k) batches.add(k);
+        batches.finish();
+        EXPECT_FALSE(overlapped);
+        EXPECT_FALSE(early);
+        EXPECT_FALSE(wrong);
+        ASSERT_EQ(emitted.size(), count);
+        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(emitted[k], k);
+    }
 }
 
 } // namespace
