@@ -15,6 +15,7 @@
 #include "state/reporter.h"
 #include "state/residue_codes.h"
 #include "state/sequence_store.h"
+#include "test_random.h"
 
 namespace malvorn {
 namespace {
@@ -23,18 +24,7 @@ std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
 
-// A small fixed generator (64-bit linear congruential), so the groups are the same everywhere.
-class Lcg {
-  public:
-    explicit Lcg(std::uint64_t seed) : x_(seed * 2862933555777941757ULL + 3037000493ULL) {}
-    int below(int n) {
-        x_ = x_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((x_ >> 33) % static_cast<std::uint64_t>(n));
-    }
-
-  private:
-    std::uint64_t x_;
-};
+using test::Lcg;
 
 // A group as the aligner holds it: rows of residue and gap codes of varying lengths (some
 // shorter than the profile), leading and trailing gaps, gap runs inside, input gaps, rows of

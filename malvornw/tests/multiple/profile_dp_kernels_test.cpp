@@ -11,6 +11,7 @@
 #include "multiple/profile_dp.h"
 #include "multiple/profile_dp_simd.h"
 #include "reference_profile_dp.h"
+#include "test_random.h"
 
 namespace malvorn {
 namespace {
@@ -19,19 +20,7 @@ std::size_t sz(int i) {
     return static_cast<std::size_t>(i);
 }
 
-// A small fixed generator (64-bit linear congruential), so the cases are the same everywhere.
-class Lcg {
-  public:
-    explicit Lcg(std::uint64_t seed) : x_(seed * 2862933555777941757ULL + 3037000493ULL) {}
-    int below(int n) {
-        x_ = x_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((x_ >> 33) % static_cast<std::uint64_t>(n));
-    }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-
-  private:
-    std::uint64_t x_;
-};
+using test::Lcg;
 
 // The vector levels this processor runs.
 std::vector<SimdLevel> vector_levels() {
