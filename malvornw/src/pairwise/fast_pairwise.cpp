@@ -725,11 +725,14 @@ class IndexedPairScorer {
             // the highest of d), and only its score counts: moving from it costs wind_gap.
             const Fragment& latest = frags[static_cast<int>(latest_key & 0xffffffffLL)];
             const int s1 = latest.score + std::min(ktup, p1 - latest.start1);
-            const int s2 = static_cast<int>(found >> 32) - wind_gap + ktup;
+            // When nothing moves, found may be the key of no fragment: its score is taken as 0,
+            // that of fragment 0, so that no sum leaves the int range.
+            const bool moves = found != latest_key;
+            const int s2 = static_cast<int>((moves ? found : 0) >> 32) - wind_gap + ktup;
             // max(s1, s2) when moving, s1 otherwise, without a branch: which is higher is as
-            // good as random.
-            const int gain = found == latest_key ? 0 : s2 - s1;
-            const int score = s1 + (gain & ~(gain >> 31));
+            // good as random. The difference is taken in 64 bits, whatever the window gap.
+            const long long gain = moves ? static_cast<long long>(s2) - s1 : 0;
+            const int score = static_cast<int>(s1 + (gain & ~(gain >> 63)));
 
             ++made;
             if (made >= frag_limit) return false;
